@@ -1,0 +1,2 @@
+// Placeholder so that a module without sources still forms a library.
+namespace engine {}

@@ -1,0 +1,89 @@
+// Component and Behaviour: the pieces of behaviour attached to a GameObject, with the
+// engine-called entry points (Awake, OnEnable, Start, Update, OnDisable, OnDestroy, triggers).
+#pragma once
+
+#include "engine/core/Sequence.h"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Transform;
+struct TypeInfo;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const;
+  // The registered type of this component (null for an unregistered class).
+  const TypeInfo* typeInfo() const { return typeInfo_; }
+  // The registered type name, or "Component".
+  std::string_view typeName() const;
+
+  // Transform and other plain components are always on; Behaviour overrides these.
+  virtual bool IsBehaviour() const { return false; }
+  virtual bool enabled() const { return true; }
+  bool isActiveAndEnabled() const;
+
+  template <typename T>
+  T* GetComponent() const;
+
+  // Engine-called entry points.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+
+  // Timed sequences (the game's "timed sequence", StartCoroutine in its own words).
+  SequenceHandle StartSequence(Sequence sequence);
+  SequenceHandle StartCoroutine(Sequence sequence) { return StartSequence(std::move(sequence)); }
+  void StopSequence(SequenceHandle handle);
+  void StopCoroutine(SequenceHandle handle) { StopSequence(handle); }
+  void StopAllSequences();
+  void StopAllCoroutines() { StopAllSequences(); }
+
+  // Calls the registered method `method` of this component after `seconds` of scaled time.
+  void Invoke(std::string method, float seconds);
+  void CancelInvoke(const std::string& method = {});
+  bool IsInvoking(const std::string& method = {}) const;
+
+  bool started() const { return started_; }
+  bool awoken() const { return awoken_; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* gameObject_ = nullptr;
+  const TypeInfo* typeInfo_ = nullptr;
+  bool awoken_ = false;
+  bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable yet
+  bool started_ = false;
+  bool startQueued_ = false;
+};
+
+// A component that can be switched on and off on its own.
+class Behaviour : public Component {
+ public:
+  bool IsBehaviour() const override { return true; }
+  bool enabled() const override { return enabled_; }
+  void SetEnabled(bool value);
+
+ private:
+  bool enabled_ = true;
+};
+
+}  // namespace engine

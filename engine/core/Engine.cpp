@@ -1,0 +1,458 @@
+// Engine: the frame loop, scene loading, activation and destruction.
+#include "engine/core/Engine.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace engine {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine() {
+  assert(!current_ && "one Engine at a time");
+  current_ = this;
+  Time::Reset();
+  Input::Reset();
+}
+
+Engine::~Engine() {
+  // Coroutine frames may refer to components: end them first, then the objects.
+  scheduler_.Clear();
+  if (active_) DestroyScene(*active_);
+  DestroyScene(persistent_);
+  pool_.clear();
+  systems_.clear();
+  orderedSystems_.clear();
+  current_ = nullptr;
+}
+
+Engine& Engine::Instance() {
+  assert(current_ && "no Engine is running");
+  return *current_;
+}
+
+void Engine::AddSystem(std::type_index key, std::unique_ptr<System> system) {
+  System* raw = system.get();
+  auto it = systems_.find(key);
+  if (it != systems_.end()) {
+    orderedSystems_.erase(std::remove(orderedSystems_.begin(), orderedSystems_.end(), it->second.get()), orderedSystems_.end());
+    it->second = std::move(system);
+  } else {
+    systems_.emplace(key, std::move(system));
+  }
+  orderedSystems_.push_back(raw);
+  std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(), [](System* a, System* b) { return a->order() < b->order(); });
+}
+
+// --- objects ---
+
+GameObject* Engine::CreateDetached(std::string name, Transform* parent, Scene* scene) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* o = owned.get();
+  o->poolIndex_ = pool_.size();
+  pool_.push_back(std::move(owned));
+  if (parent) {
+    o->scene_ = parent->gameObject().scene_;
+    o->transform_->parent_ = parent;
+    parent->children_.push_back(o->transform_);
+  } else {
+    Scene* s = scene ? scene : (building_ ? building_ : active_.get());
+    if (!s) {
+      // No scene loaded yet (a script's first lines): objects land in the persistent set.
+      s = &persistent_;
+    }
+    o->scene_ = s;
+    s->roots_.push_back(o);
+  }
+  return o;
+}
+
+GameObject* Engine::CreateObject(std::string name, Scene* scene, Transform* parent) {
+  GameObject* o = CreateDetached(std::move(name), parent, scene);
+  if (!isBuilding(o->scene_)) GoLiveObject(*o);
+  return o;
+}
+
+void Engine::GoLiveObject(GameObject& root) {
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->live_ = true;
+    for (Transform* c : o->transform_->children()) stack.push_back(&c->gameObject());
+  }
+  if (root.activeInHierarchy()) Activate(root);
+}
+
+void Engine::Awaken(Component& c) {
+  if (c.awoken_) return;
+  c.awoken_ = true;
+  c.Awake();
+}
+
+void Engine::Enable(Component& c) {
+  if (c.enableCalled_ || !c.enabled() || c.gameObject_->doomed_) return;
+  c.enableCalled_ = true;
+  c.OnEnable();
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    pendingStart_.push_back(&c);
+  }
+}
+
+void Engine::Disable(Component& c) {
+  if (!c.enableCalled_) return;
+  c.enableCalled_ = false;
+  c.OnDisable();
+}
+
+void Engine::OnComponentAttached(Component& c) {
+  if (!c.gameObject_->activeInHierarchy()) return;
+  Awaken(c);
+  if (c.gameObject_->activeInHierarchy()) Enable(c);
+}
+
+void Engine::Activate(GameObject& object) {
+  // Pre-order over the subtree that just became active in hierarchy; each object's
+  // components get Awake then OnEnable. Inactive children stay asleep.
+  std::vector<GameObject*> order;
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf_ || !o->live_) continue;
+    order.push_back(o);
+    const auto& kids = o->transform_->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  for (GameObject* o : order) {
+    // Components may be added by Awake; index so that they are seen too.
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (!o->activeInHierarchy()) break;  // an Awake deactivated it
+      Awaken(c);
+      if (o->activeInHierarchy()) Enable(c);
+    }
+  }
+}
+
+void Engine::Deactivate(GameObject& object) {
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      Disable(c);
+      // Deactivation ends an object's sequences for good.
+      scheduler_.StopAll(c);
+    }
+    const auto& kids = o->transform_->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if ((*it)->gameObject().activeSelf_) stack.push_back(&(*it)->gameObject());
+  }
+}
+
+void Engine::OnBehaviourEnabledChanged(Component& c, bool enabled) {
+  if (!c.gameObject_->live_ || !c.gameObject_->activeInHierarchy()) return;
+  if (enabled) {
+    Awaken(c);
+    Enable(c);
+  } else {
+    Disable(c);
+  }
+}
+
+void Engine::Destroy(GameObject* object) {
+  if (!object || object->doomed_) return;
+  std::vector<GameObject*> stack{object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->doomed_ = true;
+    for (Transform* c : o->transform_->children()) stack.push_back(&c->gameObject());
+  }
+  doomed_.push_back(object);
+}
+
+void Engine::MakePersistent(GameObject* object) {
+  GameObject& root = object->transform_->root().gameObject();
+  if (root.scene_ == &persistent_) return;
+  if (Scene* s = root.scene_) {
+    auto& roots = s->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+  }
+  persistent_.roots_.push_back(&root);
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->scene_ = &persistent_;
+    for (Transform* c : o->transform_->children()) stack.push_back(&c->gameObject());
+  }
+}
+
+void Engine::ForgetComponent(Component& c) {
+  scheduler_.Forget(c);
+  if (c.startQueued_) {
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
+    c.startQueued_ = false;
+  }
+}
+
+void Engine::DestroyNow(GameObject& root, bool notify) {
+  // Children first go through OnDisable/OnDestroy in pre-order, then memory is freed.
+  std::vector<GameObject*> order;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    order.push_back(o);
+    const auto& kids = o->transform_->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  if (!doomed_.empty())
+    for (GameObject* o : order) doomed_.erase(std::remove(doomed_.begin(), doomed_.end(), o), doomed_.end());
+  if (notify) {
+    for (GameObject* o : order)
+      for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component& c = *o->components_[i];
+        scheduler_.Forget(c);
+        Disable(c);
+        if (c.awoken_) c.OnDestroy();
+      }
+  }
+  for (GameObject* o : order)
+    for (auto& c : o->components_) ForgetComponent(*c);
+  // Unlink the root from its parent or scene.
+  if (Transform* p = root.transform_->parent_) {
+    auto& sib = p->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), root.transform_), sib.end());
+  } else if (Scene* s = root.scene_) {
+    auto& roots = s->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+  }
+  for (GameObject* o : order) {
+    size_t idx = o->poolIndex_;
+    assert(idx < pool_.size() && pool_[idx].get() == o);
+    std::unique_ptr<GameObject> owned = std::move(pool_[idx]);
+    if (idx != pool_.size() - 1) {
+      pool_[idx] = std::move(pool_.back());
+      pool_[idx]->poolIndex_ = idx;
+    }
+    pool_.pop_back();
+    // Components go before the object; a component's destructor may still look at it.
+    while (owned->components_.size() > 1) owned->components_.pop_back();
+    owned.reset();
+  }
+}
+
+void Engine::DestroyScene(Scene& scene) {
+  std::vector<GameObject*> roots = scene.roots_;
+  for (GameObject* r : roots) DestroyNow(*r, scene.loaded_ || &scene == &persistent_);
+  scene.roots_.clear();
+  scene.loaded_ = false;
+}
+
+void Engine::FlushDestroyed() {
+  while (!doomed_.empty()) {
+    std::vector<GameObject*> batch;
+    batch.swap(doomed_);
+    for (GameObject* o : batch) {
+      // A doomed object inside another doomed subtree goes with its root.
+      bool ancestorDoomed = false;
+      for (Transform* t = o->transform_->parent_; t; t = t->parent_)
+        if (t->gameObject().doomed_) ancestorDoomed = true;
+      if (!ancestorDoomed) DestroyNow(*o, true);
+    }
+    // OnDestroy may have destroyed more; the loop takes those too.
+  }
+}
+
+void Engine::Visit(const std::function<bool(GameObject&)>& visit, bool includeInactive) const {
+  std::vector<GameObject*> stack;
+  auto walk = [&](const Scene& s) {
+    for (GameObject* root : s.roots_) {
+      stack.push_back(root);
+      while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!includeInactive && (!o->activeSelf_ || o->doomed_ || !o->live_)) continue;
+        if (!visit(*o)) return false;
+        const auto& kids = o->transform_->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+      }
+    }
+    return true;
+  };
+  if (active_ && !walk(*active_)) return;
+  walk(persistent_);
+}
+
+// --- scenes ---
+
+void Engine::RegisterScene(const std::string& name, std::function<void(Scene&)> build) { codeScenes_[name] = std::move(build); }
+
+bool Engine::BuildScene(const std::string& name, std::unique_ptr<Scene>& out) {
+  auto scene = std::make_unique<Scene>(name);
+  building_ = scene.get();
+  std::string error;
+  bool ok = false;
+  if (auto it = codeScenes_.find(name); it != codeScenes_.end()) {
+    it->second(*scene);
+    ok = true;
+  } else if (sceneSource_) {
+    ok = sceneSource_(name, *scene, error);
+  } else {
+    error = "no scene named '" + name + "' is known";
+  }
+  building_ = nullptr;
+  if (!ok) {
+    lastLoadError_ = error.empty() ? "scene '" + name + "' failed to load" : error;
+    Log::Error("{}", lastLoadError_);
+    // Nothing half-built stays: the objects never went live, so they get no callbacks.
+    DestroyScene(*scene);
+    return false;
+  }
+  out = std::move(scene);
+  return true;
+}
+
+void Engine::GoLive(Scene& scene) {
+  scene.loaded_ = true;
+  std::vector<GameObject*> roots = scene.roots_;
+  for (GameObject* r : roots) {
+    std::vector<GameObject*> stack{r};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      o->live_ = true;
+      for (Transform* c : o->transform_->children()) stack.push_back(&c->gameObject());
+    }
+  }
+  // Every active object's Awake/OnEnable, in scene order, before any Start (step 4).
+  for (GameObject* r : roots)
+    if (r->activeSelf_ && !r->doomed_) Activate(*r);
+  for (System* s : orderedSystems_) s->OnSceneLoaded(scene);
+  auto listeners = sceneLoadedListeners;
+  for (auto& l : listeners) l(scene);
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+  std::unique_ptr<Scene> next;
+  if (!BuildScene(name, next)) return false;
+  lastLoadError_.clear();
+  if (active_) {
+    // Sequences of the old scene end with it.
+    DestroyScene(*active_);
+  }
+  active_ = std::move(next);
+  GoLive(*active_);
+  Log::Info("scene '{}' loaded ({} objects)", name, pool_.size());
+  return true;
+}
+
+void Engine::ProcessSceneLoad() {
+  if (!pendingLoad_) return;
+  std::string name = std::move(*pendingLoad_);
+  pendingLoad_.reset();
+  LoadSceneNow(name);
+}
+
+void SceneManager::ReloadActiveScene() {
+  Engine& e = Engine::Instance();
+  if (Scene* s = e.activeScene()) e.RequestSceneLoad(s->name());
+}
+
+// --- the frame ---
+
+double Engine::NextStep() {
+  if (fixedStep_) return *fixedStep_;
+  auto now = std::chrono::steady_clock::now();
+  double step = haveLastFrame_ ? std::chrono::duration<double>(now - lastFrame_).count() : 0.0;
+  lastFrame_ = now;
+  haveLastFrame_ = true;
+  return step;
+}
+
+void Engine::RunStarts() {
+  // Starts queued while starting (a Start that instantiates) run in the same pass.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    c->startQueued_ = false;
+    if (c->started_ || c->gameObject_->doomed_) continue;
+    if (!c->isActiveAndEnabled()) continue;  // queued again on its next OnEnable
+    c->started_ = true;
+    c->Start();
+  }
+  pendingStart_.clear();
+}
+
+void Engine::RunPhysics(double scaledStep) {
+  if (scaledStep <= 0.0) return;
+  physicsAccumulator_ += scaledStep;
+  const double fixed = Time::fixedDeltaTime;
+  // A little slack so that 0.02 s of accumulated float steps counts as one step.
+  while (physicsAccumulator_ + 1e-9 >= fixed) {
+    physicsAccumulator_ -= fixed;
+    for (System* s : orderedSystems_) s->FixedStep(fixed);
+  }
+}
+
+void Engine::CollectBehaviours(GameObject& object, std::vector<Component*>& out) const {
+  for (auto& c : object.components_)
+    if (c->IsBehaviour()) out.push_back(c.get());
+}
+
+void Engine::RunUpdates() {
+  updateList_.clear();
+  Visit(
+      [&](GameObject& o) {
+        CollectBehaviours(o, updateList_);
+        return true;
+      },
+      false);
+  for (Component* c : updateList_) {
+    // Skip what this frame's earlier Updates deactivated, disabled or destroyed.
+    if (!c->started_ || c->gameObject_->doomed_ || !c->isActiveAndEnabled()) continue;
+    c->Update();
+  }
+}
+
+void Engine::Frame() {
+  // 1. Input.
+  if (pumpEvents) pumpEvents();
+  Input::BeginFrame();
+  // Work posted by other threads runs on the frame thread, first thing each frame.
+  mainThreadQueue_.Drain();
+  // 2. Time.
+  double scaled = Time::BeginFrame(NextStep());
+  // 3. A scene load requested earlier.
+  ProcessSceneLoad();
+  // 4. Start.
+  RunStarts();
+  // 5. Physics.
+  RunPhysics(scaled);
+  // 6. Update, after the user interface's pointer events.
+  for (System* s : orderedSystems_) s->PreUpdate();
+  RunUpdates();
+  // 7. Timed sequences and delayed calls.
+  scheduler_.Resume(Time::frameCount, Time::deltaTimeExact);
+  // 8. Engine systems.
+  for (System* s : orderedSystems_) s->LateUpdate();
+  // 9. Rendering, then end-of-frame destruction.
+  for (System* s : orderedSystems_) s->Render();
+  FlushDestroyed();
+}
+
+void Engine::RunFrames(int count) {
+  for (int i = 0; i < count; ++i) Frame();
+}
+
+}  // namespace engine

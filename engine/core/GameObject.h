@@ -1,0 +1,157 @@
+// GameObject: a named, tagged node of a scene with a Transform and components.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+struct TypeInfo;
+
+class GameObject {
+ public:
+  std::string name;
+  std::string tag = "Untagged";
+
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  // Creates an object in the active scene, live and active: its components get
+  // Awake and OnEnable as they are added.
+  static GameObject* Create(std::string name, Transform* parent = nullptr);
+
+  Transform& transform() { return *transform_; }
+  const Transform& transform() const { return *transform_; }
+  Scene* scene() const { return scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool value);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+  // Marked by Destroy; goes away at the end of the frame.
+  bool isDestroyed() const { return doomed_; }
+
+  template <typename T, typename... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    Attach(std::move(owned), FindTypeInfoFor(typeid(T)));
+    return ref;
+  }
+  // Adds a component of a registered type by name; null for an unknown name.
+  Component* AddComponent(const TypeInfo& type);
+
+  template <typename T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Searches this object and its descendants depth first.
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_->children())
+      if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <typename T>
+  T* GetComponentInParent() {
+    for (Transform* t = transform_; t; t = t->parent())
+      if (auto* c = t->gameObject().GetComponent<T>()) return c;
+    return nullptr;
+  }
+  // A component whose registered type (or a base of it) has this name.
+  Component* GetComponentByTypeName(std::string_view typeName) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // The path from the root: "Canvas/Answer/Guide_Phone (1)".
+  std::string path() const;
+
+  // Active objects only, in every loaded scene and among the persistent ones, in scene order;
+  // objects marked for destruction are skipped. A '/' in the name makes it a path from a root.
+  static GameObject* Find(std::string_view nameOrPath);
+  static GameObject* FindWithTag(std::string_view tag);
+  static GameObject* FindGameObjectWithTag(std::string_view tag) { return FindWithTag(tag); }
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  template <typename T>
+  static T* FindObjectOfType();
+  template <typename T>
+  static std::vector<T*> FindObjectsOfType();
+
+  // Destruction at the end of the frame (the object still answers until then).
+  static void Destroy(GameObject* object);
+  // Keeps a root object (or the root of this object) across scene loads.
+  static void DontDestroyOnLoad(GameObject* object);
+  // Copies an object (a prefab instance or a scene object) with its components' registered fields.
+  static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  friend class Transform;
+  explicit GameObject(std::string objectName);
+  void Attach(std::unique_ptr<Component> component, const TypeInfo* type);
+  static const TypeInfo* FindTypeInfoFor(const std::type_info& type);
+  // Calls the each-object visitor over active live objects in scene order.
+  static void VisitActive(const std::function<bool(GameObject&)>& visit);
+
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;  // components_[0] is the Transform
+  Scene* scene_ = nullptr;
+  size_t poolIndex_ = 0;
+  bool activeSelf_ = true;
+  bool live_ = false;   // part of the running game (its components receive entry points)
+  bool doomed_ = false;
+};
+
+template <typename T>
+T* GameObject::FindObjectOfType() {
+  T* found = nullptr;
+  VisitActive([&](GameObject& o) {
+    for (const auto& c : o.components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        return false;
+      }
+    return true;
+  });
+  return found;
+}
+
+template <typename T>
+std::vector<T*> GameObject::FindObjectsOfType() {
+  std::vector<T*> out;
+  VisitActive([&](GameObject& o) {
+    for (const auto& c : o.components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return true;
+  });
+  return out;
+}
+
+template <typename T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+// Transform: world placement derived from the parent chain on demand.
+#include "engine/core/Transform.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view name) const {
+  size_t slash = name.find('/');
+  std::string_view head = name.substr(0, slash);
+  for (Transform* child : children_) {
+    if (child->gameObject().name != head) continue;
+    if (slash == std::string_view::npos) return child;
+    if (Transform* deeper = child->Find(name.substr(slash + 1))) return deeper;
+  }
+  return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) {
+    const Scene* s = gameObject().scene();
+    if (!s) return 0;
+    auto it = std::find(s->roots().begin(), s->roots().end(), &gameObject());
+    return static_cast<int>(it - s->roots().begin());
+  }
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                glm::scale(glm::mat4(1.0f), localScale);
+  return parent_ ? parent_->localToWorldMatrix() * m : m;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  return Vector3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  return Vector3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+
+void Transform::SetPosition(const Vector3& world) {
+  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+
+void Transform::SetRotation(const Quaternion& world) {
+  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
+}
+
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+
+void Transform::Rotate(const Vector3& degrees) { localRotation = glm::normalize(localRotation * math::Euler(degrees)); }
+
+void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {
+  Vector3 dir = worldTarget - position();
+  if (glm::length(dir) < 1e-6f) return;
+  SetRotation(math::LookRotation(dir, up));
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
+  Vector3 wp = position();
+  Quaternion wr = rotation();
+  Vector3 ws = lossyScale();
+  bool wasActive = gameObject().activeInHierarchy();
+
+  GameObject& self = gameObject();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  } else if (Scene* s = self.scene_) {
+    auto& roots = s->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), &self), roots.end());
+  }
+  parent_ = newParent;
+  if (newParent) {
+    newParent->children_.push_back(this);
+    // A child lives in its parent's scene.
+    Scene* target = newParent->gameObject().scene_;
+    std::vector<Transform*> stack{this};
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      t->gameObject().scene_ = target;
+      for (Transform* c : t->children_) stack.push_back(c);
+    }
+  } else if (Scene* s = self.scene_) {
+    s->roots_.push_back(&self);
+  }
+
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vector3 ps = newParent ? newParent->lossyScale() : Vector3(1.0f);
+    localScale = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+  }
+
+  bool nowActive = self.activeInHierarchy();
+  if (auto* e = Engine::TryInstance(); e && self.live_ && wasActive != nowActive) {
+    if (nowActive)
+      e->Activate(self);
+    else
+      e->Deactivate(self);
+  }
+}
+
+}  // namespace engine

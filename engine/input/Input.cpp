@@ -1,0 +1,166 @@
+// Input: the queued events of the last frame become this frame's state.
+#include "engine/input/Input.h"
+
+#include <cctype>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+constexpr int kKeys = static_cast<int>(KeyCode::Count);
+constexpr int kButtons = 3;
+
+struct Event {
+  enum Kind { Key, Button, Motion, Pointer, Scroll, Text, ReleaseAll } kind;
+  int code = 0;
+  bool down = false;
+  Vector2 v{0.0f};
+  std::string text;
+};
+
+struct State {
+  std::array<bool, kKeys> held{}, down{}, up{};
+  std::array<bool, kButtons> bHeld{}, bDown{}, bUp{};
+  Vector2 motion{0.0f};
+  float scroll = 0.0f;
+  Vector2 pointer{0.0f};
+  std::string text;
+  CursorLockMode lock = CursorLockMode::None;
+  bool visible = true;
+  std::vector<Event> queue;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+const char* const kKeyNames[kKeys] = {
+    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
+    "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5",
+    "Alpha6", "Alpha7", "Alpha8", "Alpha9", "Space", "Escape", "Return", "Backspace", "Tab", "BackQuote",
+    "LeftShift", "RightShift", "LeftControl", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "PageUp",
+    "PageDown", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+
+bool IEquals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool ValidKey(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
+bool ValidButton(int b) { return b >= 0 && b < kButtons; }
+
+}  // namespace
+
+KeyCode KeyCodeFromName(std::string_view name) {
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (name[0] - '0'));
+  if (name == "`") return KeyCode::BackQuote;
+  for (int i = 1; i < kKeys; ++i)
+    if (IEquals(name, kKeyNames[i])) return static_cast<KeyCode>(i);
+  if (IEquals(name, "Esc")) return KeyCode::Escape;
+  if (IEquals(name, "Enter")) return KeyCode::Return;
+  return KeyCode::None;
+}
+
+std::string KeyName(KeyCode key) {
+  int i = static_cast<int>(key);
+  return i >= 0 && i < kKeys ? kKeyNames[i] : "None";
+}
+
+bool Input::GetKey(KeyCode key) { return ValidKey(key) && S().held[static_cast<int>(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && S().down[static_cast<int>(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return ValidKey(key) && S().up[static_cast<int>(key)]; }
+bool Input::GetMouseButton(int b) { return ValidButton(b) && S().bHeld[b]; }
+bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().bDown[b]; }
+bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().bUp[b]; }
+
+float Input::GetAxis(std::string_view axis) {
+  if (axis == "Mouse X") return S().motion.x * axisScale;
+  if (axis == "Mouse Y") return -S().motion.y * axisScale;  // screen y grows downwards
+  if (axis == "Mouse ScrollWheel") return S().scroll * axisScale;
+  return 0.0f;
+}
+
+Vector2 Input::mousePosition() { return S().pointer; }
+const std::string& Input::inputString() { return S().text; }
+
+bool Input::anyKeyDown() {
+  for (bool d : S().down)
+    if (d) return true;
+  for (bool d : S().bDown)
+    if (d) return true;
+  return false;
+}
+
+CursorLockMode Input::lockState() { return S().lock; }
+bool Input::cursorVisible() { return S().visible; }
+
+void Input::SetLockState(CursorLockMode mode) {
+  S().lock = mode;
+  if (onCursorChanged) onCursorChanged(S().lock, S().visible);
+}
+
+void Input::SetCursorVisible(bool visible) {
+  S().visible = visible;
+  if (onCursorChanged) onCursorChanged(S().lock, S().visible);
+}
+
+void Input::QueueKey(KeyCode key, bool down) {
+  if (ValidKey(key)) S().queue.push_back({Event::Key, static_cast<int>(key), down, {}, {}});
+}
+void Input::QueueMouseButton(int button, bool down) {
+  if (ValidButton(button)) S().queue.push_back({Event::Button, button, down, {}, {}});
+}
+void Input::QueueMouseMotion(float dx, float dy) { S().queue.push_back({Event::Motion, 0, false, {dx, dy}, {}}); }
+void Input::QueuePointerPosition(Vector2 p) { S().queue.push_back({Event::Pointer, 0, false, p, {}}); }
+void Input::QueueScroll(float amount) { S().queue.push_back({Event::Scroll, 0, false, {amount, 0.0f}, {}}); }
+void Input::QueueText(std::string_view utf8) { S().queue.push_back({Event::Text, 0, false, {}, std::string(utf8)}); }
+void Input::QueueReleaseAll() { S().queue.push_back({Event::ReleaseAll, 0, false, {}, {}}); }
+
+void Input::BeginFrame() {
+  State& s = S();
+  s.down.fill(false);
+  s.up.fill(false);
+  s.bDown.fill(false);
+  s.bUp.fill(false);
+  s.motion = Vector2(0.0f);
+  s.scroll = 0.0f;
+  s.text.clear();
+  for (const Event& e : s.queue) {
+    switch (e.kind) {
+      case Event::Key:
+        if (e.down && !s.held[e.code]) s.down[e.code] = true;
+        if (!e.down && s.held[e.code]) s.up[e.code] = true;
+        s.held[e.code] = e.down;
+        break;
+      case Event::Button:
+        if (e.down && !s.bHeld[e.code]) s.bDown[e.code] = true;
+        if (!e.down && s.bHeld[e.code]) s.bUp[e.code] = true;
+        s.bHeld[e.code] = e.down;
+        break;
+      case Event::Motion: s.motion += e.v; break;
+      case Event::Pointer: s.pointer = e.v; break;
+      case Event::Scroll: s.scroll += e.v.x; break;
+      case Event::Text: s.text += e.text; break;
+      case Event::ReleaseAll:
+        for (int k = 0; k < kKeys; ++k)
+          if (s.held[k]) s.up[k] = true, s.held[k] = false;
+        for (int b = 0; b < kButtons; ++b)
+          if (s.bHeld[b]) s.bUp[b] = true, s.bHeld[b] = false;
+        break;
+    }
+  }
+  s.queue.clear();
+}
+
+void Input::Reset() {
+  State& s = S();
+  auto cb = onCursorChanged;
+  s = State{};
+  (void)cb;
+}
+
+}  // namespace engine

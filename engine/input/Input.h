@@ -1,0 +1,74 @@
+// Input: keys, mouse buttons, axes and pointer lock, sampled once at the start of each frame.
+// Backends and scripts queue raw events; Input::BeginFrame turns them into this frame's state.
+#pragma once
+
+#include "engine/core/MathUtil.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class KeyCode {
+  None,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  Space, Escape, Return, Backspace, Tab, BackQuote, LeftShift, RightShift, LeftControl,
+  UpArrow, DownArrow, LeftArrow, RightArrow, PageUp, PageDown,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Count
+};
+
+// "E", "Space", "Escape", "F2", "1" (or "Alpha1"), "BackQuote"...; KeyCode::None when unknown.
+KeyCode KeyCodeFromName(std::string_view name);
+std::string KeyName(KeyCode key);
+
+enum class CursorLockMode { None, Locked };
+
+class Input {
+ public:
+  static bool GetKey(KeyCode key);
+  static bool GetKeyDown(KeyCode key);
+  static bool GetKeyUp(KeyCode key);
+  // 0 left, 1 right, 2 middle.
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+  // "Mouse X", "Mouse Y", "Mouse ScrollWheel": the raw movement of this frame times 0.1.
+  static float GetAxis(std::string_view axis);
+  static float GetAxisRaw(std::string_view axis) { return GetAxis(axis); }
+  // Pointer position in window pixels, origin at the top left.
+  static Vector2 mousePosition();
+  // Text typed this frame (UTF-8), for the console.
+  static const std::string& inputString();
+  static bool anyKeyDown();
+
+  // Pointer lock: captured at the window's centre and hidden.
+  static CursorLockMode lockState();
+  static void SetLockState(CursorLockMode mode);
+  static bool cursorVisible();
+  static void SetCursorVisible(bool visible);
+  // Called when lock or visibility changes, so the backend can apply it.
+  static inline std::function<void(CursorLockMode, bool)> onCursorChanged;
+
+  // --- event queue, filled by backends and scripts; applied at the next BeginFrame ---
+  static void QueueKey(KeyCode key, bool down);
+  static void QueueMouseButton(int button, bool down);
+  static void QueueMouseMotion(float dx, float dy);
+  static void QueuePointerPosition(Vector2 position);
+  static void QueueScroll(float amount);
+  static void QueueText(std::string_view utf8);
+  // Focus lost: every held key and button goes up at the next frame.
+  static void QueueReleaseAll();
+
+  // Frame step 1.
+  static void BeginFrame();
+  static void Reset();
+
+  static constexpr float axisScale = 0.1f;
+};
+
+}  // namespace engine

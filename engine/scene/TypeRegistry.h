@@ -1,0 +1,439 @@
+// TypeRegistry: every component type registers its name, its fields (authored and run-time),
+// its parameterless methods and its class-wide values, once. The same registry serves the
+// scene loader, the console and Invoke. Values cross it as JSON: references as object paths.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MathUtil.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+enum class FieldKind { Bool, Int, Float, String, Char, Vector2, Vector3, Vector4, Rotation, Color, Object, ComponentRef, Array, Record };
+const char* FieldKindName(FieldKind kind);
+
+// How a value being set finds the objects its references name.
+struct ValueContext {
+  std::function<GameObject*(std::string_view path)> resolveObject;
+};
+
+struct FieldInfo;
+struct RecordInfo {
+  std::string name;
+  std::vector<FieldInfo> fields;
+  const FieldInfo* FindField(std::string_view field) const;
+};
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::Int;
+  bool authored = true;    // scene files may set it; run-time fields are for the console only
+  bool readOnly = false;   // a property without a setter
+  std::string refType;     // ComponentRef: the component type's registered name (may be empty)
+  std::shared_ptr<const FieldInfo> element;  // Array: how one element reads and writes
+  std::shared_ptr<const RecordInfo> record;  // Record: the record's own fields
+  // `owner` points to the declaring type's object (see TypeInfo::cast), or is null for a
+  // class-wide value. set returns an empty string on success, else what was expected.
+  std::function<Json(const void* owner)> get;
+  std::function<std::string(void* owner, const Json& value, const ValueContext& ctx)> set;
+};
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::type_index cppType{typeid(void)};
+  std::vector<FieldInfo> fields;
+  std::vector<FieldInfo> statics;
+  std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
+  std::function<std::unique_ptr<Component>()> create;  // null for abstract types
+  // From a component of this type (or a derived one) to the pointer its fields expect.
+  std::function<void*(Component&)> cast;
+
+  // A field of this type or of a base; `declaring` receives the type that declared it.
+  const FieldInfo* FindField(std::string_view field, const TypeInfo** declaring = nullptr) const;
+  const FieldInfo* FindStatic(std::string_view field) const;
+  const std::function<void(Component&)>* FindMethod(std::string_view method) const;
+  bool IsA(std::string_view typeName) const;
+};
+
+// --- value codecs: how one C++ type reads from and writes to JSON ---
+template <typename T, typename = void>
+struct ValueCodec;
+
+template <typename T>
+class RecordBuilder;
+
+template <typename T, typename = void>
+struct HasReflectRecord : std::false_type {};
+template <typename T>
+struct HasReflectRecord<T, std::void_t<decltype(T::Reflect(std::declval<RecordBuilder<T>&>()))>> : std::true_type {};
+
+std::string ExpectNumber(const Json& v);
+template <>
+struct ValueCodec<bool> {
+  static constexpr FieldKind kind = FieldKind::Bool;
+  static Json ToJson(bool v) { return v; }
+  static std::string FromJson(const Json& j, bool& out, const ValueContext&) {
+    if (!j.is_boolean()) return "expected true or false";
+    out = j.get<bool>();
+    return {};
+  }
+};
+template <>
+struct ValueCodec<int> {
+  static constexpr FieldKind kind = FieldKind::Int;
+  static Json ToJson(int v) { return v; }
+  static std::string FromJson(const Json& j, int& out, const ValueContext&);
+};
+template <>
+struct ValueCodec<float> {
+  static constexpr FieldKind kind = FieldKind::Float;
+  static Json ToJson(float v) { return v; }
+  static std::string FromJson(const Json& j, float& out, const ValueContext&);
+};
+template <>
+struct ValueCodec<std::string> {
+  static constexpr FieldKind kind = FieldKind::String;
+  static Json ToJson(const std::string& v) { return v; }
+  static std::string FromJson(const Json& j, std::string& out, const ValueContext&) {
+    if (!j.is_string()) return "expected a string";
+    out = j.get<std::string>();
+    return {};
+  }
+};
+template <>
+struct ValueCodec<char16_t> {
+  static constexpr FieldKind kind = FieldKind::Char;
+  static Json ToJson(char16_t v);
+  static std::string FromJson(const Json& j, char16_t& out, const ValueContext&);
+};
+template <>
+struct ValueCodec<Vector2> {
+  static constexpr FieldKind kind = FieldKind::Vector2;
+  static Json ToJson(const Vector2& v) { return Json::array({v.x, v.y}); }
+  static std::string FromJson(const Json& j, Vector2& out, const ValueContext&);
+};
+template <>
+struct ValueCodec<Vector3> {
+  static constexpr FieldKind kind = FieldKind::Vector3;
+  static Json ToJson(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+  static std::string FromJson(const Json& j, Vector3& out, const ValueContext&);
+};
+template <>
+struct ValueCodec<Vector4> {
+  static constexpr FieldKind kind = FieldKind::Vector4;
+  static Json ToJson(const Vector4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static std::string FromJson(const Json& j, Vector4& out, const ValueContext&);
+};
+// Rotations read and write as Euler angles in degrees.
+template <>
+struct ValueCodec<Quaternion> {
+  static constexpr FieldKind kind = FieldKind::Rotation;
+  static Json ToJson(const Quaternion& q);
+  static std::string FromJson(const Json& j, Quaternion& out, const ValueContext&);
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct ValueCodec<Color> {
+  static constexpr FieldKind kind = FieldKind::Color;
+  static Json ToJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+  static std::string FromJson(const Json& j, Color& out, const ValueContext&);
+};
+template <>
+struct ValueCodec<GameObject*> {
+  static constexpr FieldKind kind = FieldKind::Object;
+  static Json ToJson(const GameObject* o) { return o ? Json(o->path()) : Json(nullptr); }
+  static std::string FromJson(const Json& j, GameObject*& out, const ValueContext& ctx);
+};
+
+std::string ResolveComponentRef(const Json& j, Component*& out, const ValueContext& ctx,
+                                const std::function<Component*(GameObject&)>& pick);
+
+template <typename T>
+struct ValueCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static constexpr FieldKind kind = FieldKind::ComponentRef;
+  static Json ToJson(const T* c) { return c ? Json(c->gameObject().path()) : Json(nullptr); }
+  static std::string FromJson(const Json& j, T*& out, const ValueContext& ctx) {
+    Component* found = nullptr;
+    std::string err = ResolveComponentRef(j, found, ctx, [](GameObject& o) -> Component* { return o.GetComponent<T>(); });
+    if (err.empty()) out = static_cast<T*>(found);
+    return err;
+  }
+};
+
+template <typename E>
+struct ValueCodec<std::vector<E>> {
+  static constexpr FieldKind kind = FieldKind::Array;
+  static Json ToJson(const std::vector<E>& v) {
+    Json a = Json::array();
+    for (const auto& e : v) a.push_back(ValueCodec<E>::ToJson(e));
+    return a;
+  }
+  static std::string FromJson(const Json& j, std::vector<E>& out, const ValueContext& ctx) {
+    if (!j.is_array()) return "expected an array";
+    std::vector<E> result(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      std::string err = ValueCodec<E>::FromJson(j[i], result[i], ctx);
+      if (!err.empty()) return "element " + std::to_string(i) + ": " + err;
+    }
+    out = std::move(result);
+    return {};
+  }
+};
+
+template <typename R>
+const std::shared_ptr<const RecordInfo>& RecordInfoOf();
+
+template <typename R>
+struct ValueCodec<R, std::enable_if_t<HasReflectRecord<R>::value>> {
+  static constexpr FieldKind kind = FieldKind::Record;
+  static Json ToJson(const R& r) {
+    Json o = Json::object();
+    for (const auto& f : RecordInfoOf<R>()->fields) o[f.name] = f.get(&r);
+    return o;
+  }
+  static std::string FromJson(const Json& j, R& out, const ValueContext& ctx) {
+    if (!j.is_object()) return "expected an object";
+    R result = out;
+    const auto& info = *RecordInfoOf<R>();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const FieldInfo* f = info.FindField(it.key());
+      if (!f) return "unknown member '" + it.key() + "'";
+      std::string err = f->set(&result, it.value(), ctx);
+      if (!err.empty()) return it.key() + ": " + err;
+    }
+    out = std::move(result);
+    return {};
+  }
+};
+
+// --- describing fields ---
+namespace detail {
+
+template <typename V>
+std::string ComponentTypeName();
+
+template <typename V>
+void DescribeKind(FieldInfo& f) {
+  f.kind = ValueCodec<V>::kind;
+  if constexpr (std::is_pointer_v<V>) {
+    if constexpr (!std::is_same_v<V, GameObject*>) f.refType = ComponentTypeName<std::remove_pointer_t<V>>();
+  }
+  if constexpr (ValueCodec<V>::kind == FieldKind::Array) {
+    auto e = std::make_shared<FieldInfo>();
+    using E = typename V::value_type;
+    DescribeKind<E>(*e);
+    e->get = [](const void* p) { return ValueCodec<E>::ToJson(*static_cast<const E*>(p)); };
+    e->set = [](void* p, const Json& j, const ValueContext& ctx) { return ValueCodec<E>::FromJson(j, *static_cast<E*>(p), ctx); };
+    f.element = e;
+  }
+  if constexpr (ValueCodec<V>::kind == FieldKind::Record) f.record = RecordInfoOf<V>();
+}
+
+}  // namespace detail
+
+// Builds the field list of a type T (a component or a plain record).
+template <typename T>
+class FieldListBuilder {
+ public:
+  explicit FieldListBuilder(std::vector<FieldInfo>& fields) : fields_(&fields) {}
+
+  // An authored (public) field: scene files and the console may set it.
+  template <typename V>
+  FieldListBuilder& Field(std::string name, V T::*member) {
+    return AddMember(std::move(name), member, true);
+  }
+  // A run-time (private) field: the console reads and writes it, scene files may not.
+  template <typename V>
+  FieldListBuilder& Private(std::string name, V T::*member) {
+    return AddMember(std::move(name), member, false);
+  }
+  // A value read and written through functions. Without a setter it is read-only.
+  template <typename Getter, typename Setter>
+  FieldListBuilder& Property(std::string name, Getter getter, Setter setter, bool authored = true) {
+    using V = std::decay_t<std::invoke_result_t<Getter, const T&>>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.authored = authored;
+    detail::DescribeKind<V>(f);
+    f.get = [getter](const void* p) { return ValueCodec<V>::ToJson(std::invoke(getter, *static_cast<const T*>(p))); };
+    f.set = [getter, setter](void* p, const Json& j, const ValueContext& ctx) -> std::string {
+      V value = std::invoke(getter, *static_cast<const T*>(p));
+      std::string err = ValueCodec<V>::FromJson(j, value, ctx);
+      if (err.empty()) std::invoke(setter, *static_cast<T*>(p), value);
+      return err;
+    };
+    fields_->push_back(std::move(f));
+    return *this;
+  }
+  template <typename Getter>
+  FieldListBuilder& ReadOnly(std::string name, Getter getter) {
+    using V = std::decay_t<std::invoke_result_t<Getter, const T&>>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.authored = false;
+    f.readOnly = true;
+    detail::DescribeKind<V>(f);
+    f.get = [getter](const void* p) { return ValueCodec<V>::ToJson(std::invoke(getter, *static_cast<const T*>(p))); };
+    f.set = [](void*, const Json&, const ValueContext&) -> std::string { return "the value is read-only"; };
+    fields_->push_back(std::move(f));
+    return *this;
+  }
+
+ private:
+  template <typename V>
+  FieldListBuilder& AddMember(std::string name, V T::*member, bool authored) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.authored = authored;
+    detail::DescribeKind<V>(f);
+    f.get = [member](const void* p) { return ValueCodec<V>::ToJson(static_cast<const T*>(p)->*member); };
+    f.set = [member](void* p, const Json& j, const ValueContext& ctx) {
+      return ValueCodec<V>::FromJson(j, static_cast<T*>(p)->*member, ctx);
+    };
+    fields_->push_back(std::move(f));
+    return *this;
+  }
+
+  std::vector<FieldInfo>* fields_;
+};
+
+template <typename R>
+class RecordBuilder : public FieldListBuilder<R> {
+ public:
+  explicit RecordBuilder(RecordInfo& info) : FieldListBuilder<R>(info.fields) {}
+};
+
+// Builds the registration of a component type T.
+template <typename T>
+class TypeBuilder : public FieldListBuilder<T> {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : FieldListBuilder<T>(info.fields), info_(&info) {}
+
+  TypeBuilder& Method(std::string name, void (T::*method)()) {
+    info_->methods[std::move(name)] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+    return *this;
+  }
+  TypeBuilder& Method(std::string name, std::function<void(T&)> fn) {
+    info_->methods[std::move(name)] = [fn = std::move(fn)](Component& c) { fn(static_cast<T&>(c)); };
+    return *this;
+  }
+  // A class-wide value (a static of the class), read and written by the console.
+  template <typename V>
+  TypeBuilder& Static(std::string name, V* variable, bool authored = true) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.authored = authored;
+    detail::DescribeKind<V>(f);
+    f.get = [variable](const void*) { return ValueCodec<V>::ToJson(*variable); };
+    f.set = [variable](void*, const Json& j, const ValueContext& ctx) { return ValueCodec<V>::FromJson(j, *variable, ctx); };
+    info_->statics.push_back(std::move(f));
+    return *this;
+  }
+  // A class-wide value behind functions (an atomic, say).
+  template <typename V>
+  TypeBuilder& StaticProperty(std::string name, std::function<V()> getter, std::function<void(V)> setter) {
+    FieldInfo f;
+    f.name = std::move(name);
+    detail::DescribeKind<V>(f);
+    f.get = [getter](const void*) { return ValueCodec<V>::ToJson(getter()); };
+    f.set = [getter, setter](void*, const Json& j, const ValueContext& ctx) -> std::string {
+      V value = getter();
+      std::string err = ValueCodec<V>::FromJson(j, value, ctx);
+      if (err.empty()) setter(value);
+      return err;
+    };
+    info_->statics.push_back(std::move(f));
+    return *this;
+  }
+
+ private:
+  TypeInfo* info_;
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& Get();
+
+  // Registers T under `name`, with Base's fields and methods inherited (Base may be
+  // Component or Behaviour for none). T::Reflect(TypeBuilder<T>&) is called when present.
+  template <typename T, typename Base>
+  TypeInfo& Register(std::string name);
+  // Registers a class-wide-only holder (Time, Screen) that is no component.
+  TypeInfo& RegisterStatics(std::string name);
+
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(const std::type_info& type) const;
+  std::vector<const TypeInfo*> All() const;
+
+ private:
+  TypeInfo& Add(std::string name, std::type_index cppType);
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::map<std::string, TypeInfo*, std::less<>> byName_;
+  std::map<std::type_index, TypeInfo*> byCpp_;
+};
+
+template <typename T, typename = void>
+struct HasReflect : std::false_type {};
+template <typename T>
+struct HasReflect<T, std::void_t<decltype(T::Reflect(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
+
+template <typename T, typename Base>
+TypeInfo& TypeRegistry::Register(std::string name) {
+  static_assert(std::is_base_of_v<Component, T>);
+  if (const TypeInfo* existing = Find(typeid(T))) return const_cast<TypeInfo&>(*existing);
+  TypeInfo& info = Add(std::move(name), std::type_index(typeid(T)));
+  if constexpr (!std::is_same_v<Base, Component> && !std::is_same_v<Base, T>) info.base = Find(typeid(Base));
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+    info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+  info.cast = [](Component& c) -> void* { return static_cast<void*>(static_cast<T*>(&c)); };
+  if constexpr (HasReflect<T>::value) {
+    TypeBuilder<T> builder(info);
+    T::Reflect(builder);
+  }
+  return info;
+}
+
+namespace detail {
+template <typename V>
+std::string ComponentTypeName() {
+  const TypeInfo* t = TypeRegistry::Get().Find(typeid(V));
+  return t ? t->name : std::string();
+}
+}  // namespace detail
+
+template <typename R>
+const std::shared_ptr<const RecordInfo>& RecordInfoOf() {
+  static const std::shared_ptr<const RecordInfo> info = [] {
+    auto r = std::make_shared<RecordInfo>();
+    RecordBuilder<R> builder(*r);
+    R::Reflect(builder);
+    return std::shared_ptr<const RecordInfo>(r);
+  }();
+  return info;
+}
+
+// Component helpers used by the loader and the console.
+// Reads a registered field of a component; null Json and an error for an unknown field.
+Json GetField(Component& component, std::string_view field, std::string* error = nullptr);
+std::string SetField(Component& component, std::string_view field, const Json& value, const ValueContext& ctx);
+// Calls a registered method; false when the type has no such method.
+bool CallMethod(Component& component, std::string_view method);
+
+// Registers the engine's own component types (Transform, Behaviour, and every engine module's).
+void RegisterEngineTypes();
+
+}  // namespace engine
