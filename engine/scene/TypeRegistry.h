@@ -245,25 +245,26 @@ void DescribeKind(FieldInfo& f) {
 
 }  // namespace detail
 
-// Builds the field list of a type T (a component or a plain record).
-template <typename T>
+// Builds the field list of a type T (a component or a plain record); Self is the builder
+// type handed back so that calls chain.
+template <typename T, typename Self>
 class FieldListBuilder {
  public:
   explicit FieldListBuilder(std::vector<FieldInfo>& fields) : fields_(&fields) {}
 
   // An authored (public) field: scene files and the console may set it.
   template <typename V>
-  FieldListBuilder& Field(std::string name, V T::*member) {
+  Self& Field(std::string name, V T::*member) {
     return AddMember(std::move(name), member, true);
   }
   // A run-time (private) field: the console reads and writes it, scene files may not.
   template <typename V>
-  FieldListBuilder& Private(std::string name, V T::*member) {
+  Self& Private(std::string name, V T::*member) {
     return AddMember(std::move(name), member, false);
   }
   // A value read and written through functions. Without a setter it is read-only.
   template <typename Getter, typename Setter>
-  FieldListBuilder& Property(std::string name, Getter getter, Setter setter, bool authored = true) {
+  Self& Property(std::string name, Getter getter, Setter setter, bool authored = true) {
     using V = std::decay_t<std::invoke_result_t<Getter, const T&>>;
     FieldInfo f;
     f.name = std::move(name);
@@ -277,10 +278,10 @@ class FieldListBuilder {
       return err;
     };
     fields_->push_back(std::move(f));
-    return *this;
+    return self();
   }
   template <typename Getter>
-  FieldListBuilder& ReadOnly(std::string name, Getter getter) {
+  Self& ReadOnly(std::string name, Getter getter) {
     using V = std::decay_t<std::invoke_result_t<Getter, const T&>>;
     FieldInfo f;
     f.name = std::move(name);
@@ -290,12 +291,13 @@ class FieldListBuilder {
     f.get = [getter](const void* p) { return ValueCodec<V>::ToJson(std::invoke(getter, *static_cast<const T*>(p))); };
     f.set = [](void*, const Json&, const ValueContext&) -> std::string { return "the value is read-only"; };
     fields_->push_back(std::move(f));
-    return *this;
+    return self();
   }
 
  private:
+  Self& self() { return static_cast<Self&>(*this); }
   template <typename V>
-  FieldListBuilder& AddMember(std::string name, V T::*member, bool authored) {
+  Self& AddMember(std::string name, V T::*member, bool authored) {
     FieldInfo f;
     f.name = std::move(name);
     f.authored = authored;
@@ -305,23 +307,23 @@ class FieldListBuilder {
       return ValueCodec<V>::FromJson(j, static_cast<T*>(p)->*member, ctx);
     };
     fields_->push_back(std::move(f));
-    return *this;
+    return self();
   }
 
   std::vector<FieldInfo>* fields_;
 };
 
 template <typename R>
-class RecordBuilder : public FieldListBuilder<R> {
+class RecordBuilder : public FieldListBuilder<R, RecordBuilder<R>> {
  public:
-  explicit RecordBuilder(RecordInfo& info) : FieldListBuilder<R>(info.fields) {}
+  explicit RecordBuilder(RecordInfo& info) : FieldListBuilder<R, RecordBuilder<R>>(info.fields) {}
 };
 
 // Builds the registration of a component type T.
 template <typename T>
-class TypeBuilder : public FieldListBuilder<T> {
+class TypeBuilder : public FieldListBuilder<T, TypeBuilder<T>> {
  public:
-  explicit TypeBuilder(TypeInfo& info) : FieldListBuilder<T>(info.fields), info_(&info) {}
+  explicit TypeBuilder(TypeInfo& info) : FieldListBuilder<T, TypeBuilder<T>>(info.fields), info_(&info) {}
 
   TypeBuilder& Method(std::string name, void (T::*method)()) {
     info_->methods[std::move(name)] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
