@@ -319,6 +319,43 @@ class RecordBuilder : public FieldListBuilder<R, RecordBuilder<R>> {
   explicit RecordBuilder(RecordInfo& info) : FieldListBuilder<R, RecordBuilder<R>>(info.fields) {}
 };
 
+// Adds class-wide values to a type (a component's statics, or a holder such as Time).
+class StaticsBuilder {
+ public:
+  explicit StaticsBuilder(TypeInfo& info) : info_(&info) {}
+
+  template <typename V>
+  StaticsBuilder& Static(std::string name, V* variable, bool authored = true) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.authored = authored;
+    detail::DescribeKind<V>(f);
+    f.get = [variable](const void*) { return ValueCodec<V>::ToJson(*variable); };
+    f.set = [variable](void*, const Json& j, const ValueContext& ctx) { return ValueCodec<V>::FromJson(j, *variable, ctx); };
+    info_->statics.push_back(std::move(f));
+    return *this;
+  }
+  template <typename V>
+  StaticsBuilder& StaticProperty(std::string name, std::function<V()> getter, std::function<void(V)> setter) {
+    FieldInfo f;
+    f.name = std::move(name);
+    detail::DescribeKind<V>(f);
+    f.get = [getter](const void*) { return ValueCodec<V>::ToJson(getter()); };
+    f.set = [getter, setter](void*, const Json& j, const ValueContext& ctx) -> std::string {
+      if (!setter) return "the value is read-only";
+      V value = getter();
+      std::string err = ValueCodec<V>::FromJson(j, value, ctx);
+      if (err.empty()) setter(value);
+      return err;
+    };
+    info_->statics.push_back(std::move(f));
+    return *this;
+  }
+
+ private:
+  TypeInfo* info_;
+};
+
 // Builds the registration of a component type T.
 template <typename T>
 class TypeBuilder : public FieldListBuilder<T, TypeBuilder<T>> {
@@ -335,36 +372,28 @@ class TypeBuilder : public FieldListBuilder<T, TypeBuilder<T>> {
   }
   // A class-wide value (a static of the class), read and written by the console.
   template <typename V>
-  TypeBuilder& Static(std::string name, V* variable, bool authored = true) {
-    FieldInfo f;
-    f.name = std::move(name);
-    f.authored = authored;
-    detail::DescribeKind<V>(f);
-    f.get = [variable](const void*) { return ValueCodec<V>::ToJson(*variable); };
-    f.set = [variable](void*, const Json& j, const ValueContext& ctx) { return ValueCodec<V>::FromJson(j, *variable, ctx); };
-    info_->statics.push_back(std::move(f));
-    return *this;
-  }
+  TypeBuilder& Static(std::string name, V* variable, bool authored = true);
   // A class-wide value behind functions (an atomic, say).
   template <typename V>
-  TypeBuilder& StaticProperty(std::string name, std::function<V()> getter, std::function<void(V)> setter) {
-    FieldInfo f;
-    f.name = std::move(name);
-    detail::DescribeKind<V>(f);
-    f.get = [getter](const void*) { return ValueCodec<V>::ToJson(getter()); };
-    f.set = [getter, setter](void*, const Json& j, const ValueContext& ctx) -> std::string {
-      V value = getter();
-      std::string err = ValueCodec<V>::FromJson(j, value, ctx);
-      if (err.empty()) setter(value);
-      return err;
-    };
-    info_->statics.push_back(std::move(f));
-    return *this;
-  }
+  TypeBuilder& StaticProperty(std::string name, std::function<V()> getter, std::function<void(V)> setter);
 
  private:
   TypeInfo* info_;
 };
+
+template <typename T>
+template <typename V>
+TypeBuilder<T>& TypeBuilder<T>::Static(std::string name, V* variable, bool authored) {
+  StaticsBuilder(*info_).Static(std::move(name), variable, authored);
+  return *this;
+}
+
+template <typename T>
+template <typename V>
+TypeBuilder<T>& TypeBuilder<T>::StaticProperty(std::string name, std::function<V()> getter, std::function<void(V)> setter) {
+  StaticsBuilder(*info_).StaticProperty(std::move(name), std::move(getter), std::move(setter));
+  return *this;
+}
 
 class TypeRegistry {
  public:
