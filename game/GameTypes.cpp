@@ -3,7 +3,11 @@
 
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/KeySearching.h"
 #include "game/LevelManager.h"
+#include "game/RandomAnswer.h"
+#include "game/ShowSponsor.h"
+#include "game/TeacherController.h"
 
 namespace game {
 
@@ -12,7 +16,12 @@ void RegisterGameTypes() {
   if (done) return;
   done = true;
   engine::RegisterEngineTypes();
+  auto& registry = engine::TypeRegistry::Get();
   RegisterLevelManager();
+  registry.Register<KeySearching, engine::Behaviour>("KeySearching");
+  registry.Register<RandomAnswer, engine::Behaviour>("RandomAnswer");
+  registry.Register<TeacherController, engine::Behaviour>("TeacherController");
+  registry.Register<ShowSponsor, engine::Behaviour>("ShowSponsor");
 }
 
 }  // namespace game
