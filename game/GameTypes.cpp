@@ -5,7 +5,11 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
+#include "game/PlayerMode.h"
 #include "game/RandomAnswer.h"
+#include "game/ShakeCamera.h"
+#include "game/SoundManager.h"
+#include "game/YearTip.h"
 #include "game/ShowSponsor.h"
 #include "game/TeacherController.h"
 
@@ -22,6 +26,10 @@ void RegisterGameTypes() {
   registry.Register<RandomAnswer, engine::Behaviour>("RandomAnswer");
   registry.Register<TeacherController, engine::Behaviour>("TeacherController");
   registry.Register<ShowSponsor, engine::Behaviour>("ShowSponsor");
+  registry.Register<ShakeCamera, engine::Behaviour>("ShakeCamera");
+  registry.Register<YearTip, engine::Behaviour>("YearTip");
+  registry.Register<SoundManager, engine::Behaviour>("SoundManager");
+  registry.Register<PlayerMode, engine::Behaviour>("PlayerMode");
 }
 
 }  // namespace game

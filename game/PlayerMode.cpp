@@ -1,0 +1,472 @@
+// PlayerMode: scene-start set-up, per-frame input, view glides, and the exam's outcome.
+#include "game/PlayerMode.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "game/KeySearching.h"
+#include "game/LevelManager.h"
+#include "game/ShakeCamera.h"
+#include "game/SoundManager.h"
+
+#include <algorithm>
+
+namespace game {
+
+using engine::GameObject;
+using engine::Input;
+using engine::KeyCode;
+using engine::Log;
+using engine::Quaternion;
+using engine::Time;
+using engine::Transform;
+using engine::Vector3;
+namespace math = engine::math;
+
+namespace {
+constexpr float kFreeLookFov = 50;
+constexpr float kDownFov = 30;
+constexpr float kYawLimit = 70;
+constexpr float kCaughtFov = 50;
+constexpr double kOfferDelay = 2.0;
+constexpr double kResultDelay = 0.5;
+
+engine::ui::Button* ButtonOn(GameObject* o) { return o ? o->GetComponent<engine::ui::Button>() : nullptr; }
+GameObject* ChildOf(GameObject* o, int index) {
+  Transform* t = o ? o->transform().GetChild(index) : nullptr;
+  return t ? &t->gameObject() : nullptr;
+}
+GameObject* ChildOf(GameObject* o, std::string_view name) {
+  Transform* t = o ? o->transform().Find(name) : nullptr;
+  return t ? &t->gameObject() : nullptr;
+}
+}  // namespace
+
+// --- set-up and per frame ---
+
+void PlayerMode::Start() {
+  isFacingDown = false;
+  isFacingSheet = false;
+  if (!canvas) {
+    Log::Error("PlayerMode on '{}': canvas is not assigned", gameObject().path());
+    return;
+  }
+  qte = ChildOf(canvas, "QteCanvas");
+  if (!qte) {
+    Log::Error("PlayerMode: the canvas '{}' has no child 'QteCanvas'", canvas->path());
+    return;
+  }
+  curScl = qte->transform().localScale;
+  qte->transform().localScale = zeroScl;
+
+  shakeCamera = &gameObject().AddComponent<ShakeCamera>();
+
+  quitBtn = ButtonOn(ChildOf(canvas, "Btn_Stop"));
+  if (!quitBtn) {
+    Log::Error("PlayerMode: the canvas '{}' has no button 'Btn_Stop'", canvas->path());
+    return;
+  }
+  quitBtn->onClick.AddListener([this] { PauseGame(); });
+
+  SetActive(guideButton, false);
+
+  GameObject* idle = ChildOf(canvas, "Guide_Idle");
+  engine::ui::Button* phoneButton = ButtonOn(ChildOf(idle, 0));
+  engine::ui::Button* sheetButton = ButtonOn(ChildOf(idle, 1));
+  engine::ui::Button* answerBack = ButtonOn(ChildOf(ChildOf(ChildOf(canvas, "Answer"), "Guide_Phone (1)"), 0));
+  engine::ui::Button* phoneBack = ButtonOn(ChildOf(ChildOf(canvas, "Guide_Phone"), 0));
+  struct Binding {
+    engine::ui::Button* button;
+    const char* what;
+  };
+  for (const Binding& b : {Binding{phoneButton, "Guide_Idle child 0"}, Binding{sheetButton, "Guide_Idle child 1"},
+                           Binding{answerBack, "Answer/Guide_Phone (1) child 0"}, Binding{phoneBack, "Guide_Phone child 0"}}) {
+    if (!b.button) {
+      Log::Error("PlayerMode: the canvas '{}' has no button at {}", canvas->path(), b.what);
+      return;
+    }
+  }
+  phoneButton->onClick.AddListener([this] {
+    if (!isFacingSheet) pressSpace();
+  });
+  sheetButton->onClick.AddListener([this] {
+    if (!isFacingDown && !isFacingSheet) downHead();
+  });
+  answerBack->onClick.AddListener([this] { BackButton(); });
+  phoneBack->onClick.AddListener([this] { BackButton(); });
+
+  LockPointer(true);
+  isGameOver = false;
+  winCondition = false;
+  mainCamera = GetComponent<engine::Camera>();
+  teacher = GameObject::Find("Teacher");
+  isPause = false;
+  Time::SetTimeScale(1);
+  downHead();
+}
+
+void PlayerMode::BackButton() {
+  if (isFacingDown && !isFacingSheet) {
+    Log::Info("qzt back button: phone view to free look");
+    upHead();
+  } else if (isFacingSheet && !isFacingDown) {
+    upHead_2();
+  }
+}
+
+void PlayerMode::Update() {
+  if (Input::GetKeyDown(KeyCode::E)) FreePointer();
+  InitAdUI();
+
+  if (!isGameOver && !isPause) {
+    if (!isFacingDown && !isFacingSheet) {
+      rotation = std::clamp(rotation + Input::GetAxis("Mouse X") * Time::deltaTime * sensitive, -kYawLimit, kYawLimit);
+      transform().SetRotation(math::Euler(0, rotation, 0));
+    }
+    if (!isFacingSheet) {
+      if (Input::GetKeyDown(KeyCode::Space)) {
+        Log::Info("qzt Space");
+        pressSpace();
+      } else if (Input::GetMouseButtonDown(1) && isFacingDown) {
+        Log::Info("qzt right button: phone view to free look");
+        upHead();
+      }
+    }
+    if (!isFacingDown && isFacingSheet && Input::GetMouseButtonDown(1)) {
+      upHead_2();
+      Log::Info("qzt right button: sheet view to free look");
+    }
+    if (isFacingSheet && pencilObject)
+      pencilObject->transform().Rotate(Vector3(0, Input::GetAxis("Mouse ScrollWheel") * rotationSpeed, 0));
+  } else if (isGameOver && !callGameOver) {
+    StartCaughtSequence();
+  }
+
+  if (callGameOver) GameOver();
+  if (winCondition && !isGameOver && !callWin) {
+    WinGame();
+    callWin = true;
+  }
+  if (Input::GetKeyDown(KeyCode::Escape) && !isGameOver && !winCondition) PauseGame();
+}
+
+// --- views ---
+
+void PlayerMode::GlideTo(Transform* anchor, float fieldOfView) {
+  if (!anchor) {
+    Log::Error("PlayerMode on '{}': a camera anchor is not assigned", gameObject().path());
+    return;
+  }
+  PositionCamera(anchor->position());
+  StartSequence(RotateCoroutine(anchor->rotation()));
+  if (mainCamera) StartSequence(ChangeFOV(mainCamera->fieldOfView, fieldOfView));
+}
+
+void PlayerMode::CaptureYaw() {
+  if (!targetPosition) return;
+  Vector3 anchor = targetPosition->eulerAngles();
+  Vector3 camera = transform().eulerAngles();
+  targetPosition->SetRotation(math::Euler(anchor.x, camera.y, anchor.z));
+}
+
+void PlayerMode::SetQteShown(bool shown) {
+  if (qte) qte->transform().localScale = shown ? curScl : zeroScl;
+}
+
+void PlayerMode::pressSpace() {
+  if (isFacingDown) {
+    Log::Info("qzt pressSpace: phone view to free look");
+    GlideTo(targetPosition, kFreeLookFov);
+    SetActive(guideButton, false);
+    SetActive(guideIdle, true);
+    SetActive(guidePhone, false);
+    SetQteShown(false);
+  } else {
+    Log::Info("qzt pressSpace: free look to phone view");
+    CaptureYaw();
+    GlideTo(downPosition, kDownFov);
+    SetActive(guideButton, false);
+    SetActive(guideIdle, false);
+    SetActive(guidePhone, true);
+    SetQteShown(true);
+  }
+  isFacingDown = !isFacingDown;
+}
+
+void PlayerMode::upHead() {
+  GlideTo(targetPosition, kFreeLookFov);
+  isFacingDown = !isFacingDown;
+  SetActive(guideButton, false);
+  SetActive(guideIdle, true);
+  SetActive(guidePhone, false);
+  SetQteShown(false);
+}
+
+void PlayerMode::upHead_2() {
+  Log::Info("qzt upHead_2: sheet view to free look");
+  GlideTo(targetPosition, kFreeLookFov);
+  isFacingSheet = !isFacingSheet;
+  SetActive(guideButton, false);
+  SetActive(guideIdle, true);
+  SetActive(guidePhone, false);
+  SetQteShown(false);
+}
+
+void PlayerMode::downHead() {
+  CaptureYaw();
+  GlideTo(sheetPosition, kDownFov);
+  isFacingSheet = !isFacingSheet;
+  SetActive(guideButton, true);
+  SetActive(guideIdle, false);
+  SetActive(guidePhone, false);
+  if (guideButton)
+    for (int i = 0; i < 4; ++i) SetActive(ChildOf(guideButton, i), KeySearching::keyComplete);
+}
+
+void PlayerMode::PositionCamera(Vector3 target) {
+  StopAllSequences();
+  StartSequence(PositionCoroutine(target));
+}
+
+engine::Sequence PlayerMode::PositionCoroutine(Vector3 target) {
+  Vector3 start = transform().position();
+  float t = 0;
+  for (;;) {
+    if (t >= 1) co_return;
+    t += Time::deltaTime * speed;
+    transform().SetPosition(start + math::Clamp01(t) * (target - start));
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Sequence PlayerMode::RotateCoroutine(Quaternion targetRotation) {
+  Quaternion start = transform().rotation();
+  float t = 0;
+  for (;;) {
+    if (t >= 1) co_return;
+    t += Time::deltaTime * speed;
+    transform().SetRotation(math::Slerp(start, targetRotation, t));
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Sequence PlayerMode::ChangeFOV(float currentFOV, float targetFOV) {
+  float t = 0;
+  for (;;) {
+    t += Time::deltaTime * speed;
+    if (mainCamera) mainCamera->fieldOfView = currentFOV + math::Clamp01(t) * (targetFOV - currentFOV);
+    co_await engine::NextFrame{};
+    if (t >= 1) co_return;
+  }
+}
+
+engine::Sequence PlayerMode::ChangeFOV(float currentFOV, float targetFOV, bool isLeft) {
+  float t = 0;
+  for (;;) {
+    t += Time::deltaTime * speed;
+    if (mainCamera) mainCamera->fieldOfView = currentFOV + math::Clamp01(t) * (targetFOV - currentFOV);
+    co_await engine::NextFrame{};
+    if (t >= 1) break;
+  }
+  transform().SetRotation(math::Euler(0, isLeft ? kYawLimit : -kYawLimit, 0));
+}
+
+// --- outcome ---
+
+void PlayerMode::StartCaughtSequence() {
+  float x = 0;
+  if (teacher)
+    x = teacher->transform().position().x;
+  else
+    Log::Error("PlayerMode: no object named 'Teacher' for the caught sequence");
+  size_t picture = x < 0 ? 0 : 1;
+  if (picture < GetCaught.size())
+    SetActive(GetCaught[picture], true);
+  else
+    Log::Error("PlayerMode on '{}': GetCaught has no element {}", gameObject().path(), picture);
+  if (mainCamera) StartSequence(ChangeFOV(mainCamera->fieldOfView, kCaughtFov, x >= 0));
+  callGameOver = true;
+  Log::Info("qzt caught: the exam is lost");
+  StartSequence(ShowAdsPanel());
+}
+
+void PlayerMode::GameOver() {
+  isFacingDown = false;
+  isFacingSheet = false;
+  SetActive(guideButton, false);
+  SetActive(guideIdle, false);
+  SetActive(guidePhone, false);
+  SetQteShown(false);
+  if (quitBtn) quitBtn->transform().localScale = zeroScl;
+}
+
+void PlayerMode::InitAdUI() {
+  if (IAAParentUI) return;
+  IAAParentUI = GameObject::FindWithTag("IAA");
+  if (IAAParentUI) IAAParentUI->transform().localScale = zeroScl;
+}
+
+engine::Sequence PlayerMode::ShowAdsPanel() {
+  if (shakeCamera) shakeCamera->shake();
+  co_await engine::WaitForSeconds{kOfferDelay};
+  ChangeAdState(true);
+}
+
+void PlayerMode::ChangeAdState(bool isShow) {
+  if (!IAAParentUI) {
+    if (isShow) ShowResult();
+    return;
+  }
+  if (isShow && !canIAA)
+    ShowResult();
+  else if (isShow)
+    IAAParentUI->transform().localScale = Vector3(1);
+  else
+    IAAParentUI->transform().localScale = zeroScl;
+}
+
+void PlayerMode::ShowResult() {
+  StartSequence(Result());
+  ChangeAdState(false);
+}
+
+engine::Sequence PlayerMode::Result() {
+  co_await engine::WaitForSeconds{kResultDelay};
+  SetActive(resultObject, true);
+  FreePointer();
+}
+
+void PlayerMode::ContinueGame() {
+  Log::Info("qzt ContinueGame: the revive was granted");
+  canIAA = false;
+  isGameOver = false;
+  callGameOver = false;
+  for (GameObject* picture : GetCaught) SetActive(picture, false);
+  upHead_2();
+  ChangeAdState(false);
+  SetActive(guideButton, true);
+  SetActive(guideIdle, true);
+  SetQteShown(false);
+  if (quitBtn) quitBtn->transform().localScale = Vector3(1);
+  Input::SetLockState(engine::CursorLockMode::Locked);
+  upHead_2();
+  downHead();
+}
+
+void PlayerMode::WinGame() {
+  Time::SetTimeScale(0);
+  PlaySound("Win");
+  SetActive(winObject, true);
+  SetActive(resultObject, true);
+  FreePointer();
+  LevelManager::instance().UnLockLevel(nextLevel);
+}
+
+void PlayerMode::PauseGame() {
+  Log::Info("qzt PauseGame: winCondition {} isGameOver {}", winCondition, isGameOver);
+  if (winCondition && isGameOver) return;
+  PlaySound("Key");
+  if (isPause) {
+    Log::Info("qzt resume");
+    isPause = false;
+    Time::SetTimeScale(1);
+    SetActive(pauseObject, false);
+    LockPointer(true);
+  } else {
+    Log::Info("qzt pause");
+    isPause = true;
+    Time::SetTimeScale(0);
+    SetActive(pauseObject, true);
+    FreePointer();
+  }
+}
+
+void PlayerMode::RestartGame() {
+  PlaySound("Key");
+  isFacingDown = false;
+  isFacingSheet = false;
+  SetActive(guideButton, false);
+  SetActive(guideIdle, false);
+  SetActive(guidePhone, false);
+  engine::SceneManager::ReloadActiveScene();
+}
+
+void PlayerMode::MainMenu() {
+  PlaySound("Key");
+  engine::SceneManager::LoadScene("0_Menu");
+}
+
+void PlayerMode::EndGame() {
+  PlaySound("Key");
+  engine::SceneManager::LoadScene("Level_End");
+}
+
+// --- helpers ---
+
+void PlayerMode::PlaySound(const std::string& name) {
+  if (auto* sounds = GameObject::FindObjectOfType<SoundManager>()) sounds->Play(name);
+}
+
+void PlayerMode::SetActive(GameObject* o, bool active) {
+  if (o) o->SetActive(active);
+}
+
+void PlayerMode::LockPointer(bool hide) {
+  Input::SetLockState(engine::CursorLockMode::Locked);
+  if (hide) Input::SetCursorVisible(false);
+}
+
+void PlayerMode::FreePointer() {
+  Input::SetLockState(engine::CursorLockMode::None);
+  Input::SetCursorVisible(true);
+}
+
+void PlayerMode::Reflect(engine::TypeBuilder<PlayerMode>& t) {
+  t.Static("isFacingDown", &isFacingDown)
+      .Static("isFacingSheet", &isFacingSheet)
+      .Static("isGameOver", &isGameOver)
+      .Static("winCondition", &winCondition)
+      .Static("canIAA", &canIAA, false)
+      .Static("isPause", &isPause)
+      .Private("sensitive", &PlayerMode::sensitive)
+      .Private("rotation", &PlayerMode::rotation)
+      .Field("targetPosition", &PlayerMode::targetPosition)
+      .Field("downPosition", &PlayerMode::downPosition)
+      .Field("sheetPosition", &PlayerMode::sheetPosition)
+      .Field("speed", &PlayerMode::speed)
+      .Field("guideButton", &PlayerMode::guideButton)
+      .Field("guideIdle", &PlayerMode::guideIdle)
+      .Field("guidePhone", &PlayerMode::guidePhone)
+      .Field("pencilObject", &PlayerMode::pencilObject)
+      .Field("resultObject", &PlayerMode::resultObject)
+      .Field("pauseObject", &PlayerMode::pauseObject)
+      .Field("winObject", &PlayerMode::winObject)
+      .Field("canvas", &PlayerMode::canvas)
+      .Field("nextLevel", &PlayerMode::nextLevel)
+      .Field("GetCaught", &PlayerMode::GetCaught)
+      .Private("mainCamera", &PlayerMode::mainCamera)
+      .Private("callWin", &PlayerMode::callWin)
+      .Private("callGameOver", &PlayerMode::callGameOver)
+      .Private("rotationSpeed", &PlayerMode::rotationSpeed)
+      .Private("teacher", &PlayerMode::teacher)
+      .Private("qte", &PlayerMode::qte)
+      .Private("IAAParentUI", &PlayerMode::IAAParentUI)
+      .Private("shakeCamera", &PlayerMode::shakeCamera)
+      .Private("quitBtn", &PlayerMode::quitBtn)
+      .Private("curScl", &PlayerMode::curScl)
+      .Private("zeroScl", &PlayerMode::zeroScl)
+      .Method("pressSpace", &PlayerMode::pressSpace)
+      .Method("downHead", &PlayerMode::downHead)
+      .Method("upHead", &PlayerMode::upHead)
+      .Method("upHead_2", &PlayerMode::upHead_2)
+      .Method("PauseGame", &PlayerMode::PauseGame)
+      .Method("ShowResult", &PlayerMode::ShowResult)
+      .Method("ContinueGame", &PlayerMode::ContinueGame)
+      .Method("RestartGame", &PlayerMode::RestartGame)
+      .Method("MainMenu", &PlayerMode::MainMenu)
+      .Method("EndGame", &PlayerMode::EndGame);
+}
+
+}  // namespace game

@@ -1,0 +1,108 @@
+// PlayerMode: the seated first-person view on the exam camera ("Main Camera"). It turns the
+// head in free look, glides to the phone and to the sheet, owns the view and outcome flags
+// every exam component reads, and handles the loss, the revive offer, the win and the pause.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MathUtil.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <string>
+#include <vector>
+
+namespace engine::ui {
+class Button;
+}
+
+namespace game {
+
+class ShakeCamera;
+
+class PlayerMode : public engine::Behaviour {
+ public:
+  // View and outcome flags, one copy for the program; the exam scene resets them at start.
+  static inline bool isFacingDown = false;
+  static inline bool isFacingSheet = false;
+  static inline bool isGameOver = false;
+  static inline bool winCondition = false;
+  static inline bool isPause = false;
+
+  // Authored with the scene.
+  engine::Transform* targetPosition = nullptr;
+  engine::Transform* downPosition = nullptr;
+  engine::Transform* sheetPosition = nullptr;
+  float speed = 5;
+  engine::GameObject* guideButton = nullptr;
+  engine::GameObject* guideIdle = nullptr;
+  engine::GameObject* guidePhone = nullptr;
+  engine::GameObject* pencilObject = nullptr;
+  engine::GameObject* resultObject = nullptr;
+  engine::GameObject* pauseObject = nullptr;
+  engine::GameObject* winObject = nullptr;
+  engine::GameObject* canvas = nullptr;
+  int nextLevel = 0;
+  std::vector<engine::GameObject*> GetCaught;
+
+  void Start() override;
+  void Update() override;
+
+  // View operations.
+  void pressSpace();
+  void downHead();
+  void upHead();
+  void upHead_2();
+  void PositionCamera(engine::Vector3 target);
+  engine::Sequence PositionCoroutine(engine::Vector3 target);
+  engine::Sequence RotateCoroutine(engine::Quaternion targetRotation);
+  engine::Sequence ChangeFOV(float currentFOV, float targetFOV);
+  engine::Sequence ChangeFOV(float currentFOV, float targetFOV, bool isLeft);
+
+  // Outcome operations, bound to the panels' buttons.
+  void PauseGame();
+  void ShowResult();
+  void ContinueGame();
+  void RestartGame();
+  void MainMenu();
+  void EndGame();
+
+  static bool canIAAValue() { return canIAA; }
+  static void Reflect(engine::TypeBuilder<PlayerMode>& t);
+
+ private:
+  // The revive offer may still be made: once per program run.
+  static inline bool canIAA = true;
+
+  void GlideTo(engine::Transform* anchor, float fieldOfView);
+  void CaptureYaw();
+  void SetQteShown(bool shown);
+  void BackButton();
+  void StartCaughtSequence();
+  void GameOver();
+  void WinGame();
+  void InitAdUI();
+  void ChangeAdState(bool isShow);
+  engine::Sequence ShowAdsPanel();
+  engine::Sequence Result();
+  void PlaySound(const std::string& name);
+  static void SetActive(engine::GameObject* o, bool active);
+  static void LockPointer(bool hide);
+  static void FreePointer();
+
+  float sensitive = 100;
+  float rotation = 0;
+  engine::Camera* mainCamera = nullptr;
+  bool callWin = false;
+  bool callGameOver = false;
+  float rotationSpeed = 150;
+  engine::GameObject* teacher = nullptr;
+  engine::GameObject* qte = nullptr;
+  engine::GameObject* IAAParentUI = nullptr;
+  ShakeCamera* shakeCamera = nullptr;
+  engine::ui::Button* quitBtn = nullptr;
+  engine::Vector3 curScl{1.0f};
+  engine::Vector3 zeroScl{0.0f};
+};
+
+}  // namespace game

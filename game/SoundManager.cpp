@@ -1,0 +1,61 @@
+// SoundManager: each entry gets its own audio source on the manager's object, so every named
+// sound plays, pauses and stops on its own and keeps doing so across scene loads.
+#include "game/SoundManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace game {
+
+void SoundManager::Awake() {
+  if (instance && instance != this) {
+    engine::GameObject::Destroy(&gameObject());
+    return;
+  }
+  instance = this;
+  engine::GameObject::DontDestroyOnLoad(&gameObject());
+  for (Sound& s : sounds) {
+    s.source = &gameObject().AddComponent<engine::AudioSource>();
+    s.source->clip = s.audioClip;
+    s.source->volume = s.volume;
+    s.source->loop = s.loop;
+    s.source->outputGroup = s.BGMType ? audioMixerBGM : audioMixer;
+  }
+}
+
+void SoundManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+Sound* SoundManager::Lookup(const std::string& name) {
+  for (Sound& s : sounds)
+    if (s.name == name) return s.source ? &s : nullptr;
+  engine::Log::Warning("Sound{} is not found!", name);
+  return nullptr;
+}
+
+void SoundManager::Play(const std::string& name) {
+  if (Sound* s = Lookup(name)) s->source->Play();
+}
+
+void SoundManager::Stop(const std::string& name) {
+  if (Sound* s = Lookup(name)) s->source->Stop();
+}
+
+void SoundManager::Pause(const std::string& name) {
+  if (Sound* s = Lookup(name)) s->source->Pause();
+}
+
+void SoundManager::PlayOnce(const std::string& name) {
+  if (Sound* s = Lookup(name))
+    if (!s->source->isPlaying()) s->source->PlayOneShot(s->audioClip, 1.0f);
+}
+
+void SoundManager::Reflect(engine::TypeBuilder<SoundManager>& t) {
+  t.Field("audioMixer", &SoundManager::audioMixer)
+      .Field("audioMixerBGM", &SoundManager::audioMixerBGM)
+      .Field("sounds", &SoundManager::sounds)
+      .Static("instance", &SoundManager::instance, false);
+}
+
+}  // namespace game

@@ -1,0 +1,47 @@
+// YearTip: each frame the colour closes the share t of its remaining way to transparent
+// black, t growing with time, so the fade starts slowly and ends exactly at zero.
+#include "game/YearTip.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace game {
+
+void YearTip::Start() {
+  imageToFade = GetComponent<engine::ui::Image>();
+  if (isInit && imageToFade) imageToFade->SetEnabled(false);
+  Invoke("FadeOut", 1.0f);
+}
+
+void YearTip::FadeOut() {
+  if (!imageToFade) {
+    engine::Log::Error("Image component is not assigned.");
+    return;
+  }
+  StartSequence(Fade());
+}
+
+engine::Sequence YearTip::Fade() {
+  isInit = true;
+  const float start = engine::Time::time;
+  for (;;) {
+    engine::Color c = imageToFade->color();
+    if (c.a <= 0) {
+      imageToFade->SetColor({0, 0, 0, 0});
+      imageToFade->SetEnabled(false);
+      co_return;
+    }
+    float t = engine::math::Clamp01((engine::Time::time - start) / fadeDuration);
+    imageToFade->SetColor(engine::math::Lerp(c, engine::Color{0, 0, 0, 0}, t));
+    co_await engine::NextFrame{};
+  }
+}
+
+void YearTip::Reflect(engine::TypeBuilder<YearTip>& t) {
+  t.Field("imageToFade", &YearTip::imageToFade)
+      .Field("fadeDuration", &YearTip::fadeDuration)
+      .Static("isInit", &YearTip::isInit, false)
+      .Method("FadeOut", &YearTip::FadeOut);
+}
+
+}  // namespace game
