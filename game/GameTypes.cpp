@@ -3,8 +3,10 @@
 
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/EndScene.h"
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
+#include "game/MainMenu.h"
 #include "game/PlayerMode.h"
 #include "game/RandomAnswer.h"
 #include "game/ShakeCamera.h"
@@ -30,6 +32,8 @@ void RegisterGameTypes() {
   registry.Register<YearTip, engine::Behaviour>("YearTip");
   registry.Register<SoundManager, engine::Behaviour>("SoundManager");
   registry.Register<PlayerMode, engine::Behaviour>("PlayerMode");
+  registry.Register<MainMenu, engine::Behaviour>("MainMenu");
+  registry.Register<EndScene, engine::Behaviour>("EndScene");
 }
 
 }  // namespace game

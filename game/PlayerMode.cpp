@@ -38,6 +38,12 @@ GameObject* ChildOf(GameObject* o, int index) {
   Transform* t = o ? o->transform().GetChild(index) : nullptr;
   return t ? &t->gameObject() : nullptr;
 }
+// start + clamp(t) x (target - start), landing exactly on the target once t reaches 1: in float
+// the formula itself can stop a rounding step short of an anchor.
+template <typename T>
+T Toward(const T& start, const T& target, float t) {
+  return t >= 1 ? target : start + math::Clamp01(t) * (target - start);
+}
 GameObject* ChildOf(GameObject* o, std::string_view name) {
   Transform* t = o ? o->transform().Find(name) : nullptr;
   return t ? &t->gameObject() : nullptr;
@@ -236,7 +242,7 @@ engine::Sequence PlayerMode::PositionCoroutine(Vector3 target) {
   for (;;) {
     if (t >= 1) co_return;
     t += Time::deltaTime * speed;
-    transform().SetPosition(start + math::Clamp01(t) * (target - start));
+    transform().SetPosition(Toward(start, target, t));
     co_await engine::NextFrame{};
   }
 }
@@ -256,7 +262,7 @@ engine::Sequence PlayerMode::ChangeFOV(float currentFOV, float targetFOV) {
   float t = 0;
   for (;;) {
     t += Time::deltaTime * speed;
-    if (mainCamera) mainCamera->fieldOfView = currentFOV + math::Clamp01(t) * (targetFOV - currentFOV);
+    if (mainCamera) mainCamera->fieldOfView = Toward(currentFOV, targetFOV, t);
     co_await engine::NextFrame{};
     if (t >= 1) co_return;
   }
@@ -266,7 +272,7 @@ engine::Sequence PlayerMode::ChangeFOV(float currentFOV, float targetFOV, bool i
   float t = 0;
   for (;;) {
     t += Time::deltaTime * speed;
-    if (mainCamera) mainCamera->fieldOfView = currentFOV + math::Clamp01(t) * (targetFOV - currentFOV);
+    if (mainCamera) mainCamera->fieldOfView = Toward(currentFOV, targetFOV, t);
     co_await engine::NextFrame{};
     if (t >= 1) break;
   }

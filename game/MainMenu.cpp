@@ -1,0 +1,106 @@
+// MainMenu: a launch shows the day's card, plays "IntroDay", fades after 4 s and loads the
+// level 1 s later; the sound manager carries the intro sound into the level.
+#include "game/MainMenu.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "game/SoundManager.h"
+
+namespace game {
+
+namespace {
+constexpr int kLastPanel = 4;
+
+SoundManager* Sounds() { return engine::GameObject::FindObjectOfType<SoundManager>(); }
+}  // namespace
+
+void MainMenu::Start() {
+  StartSequence(PlayMusic());
+  engine::Time::SetTimeScale(1);
+  void (MainMenu::*launches[])() = {nullptr, nullptr, &MainMenu::Level_4};
+  for (size_t i = 0; i < level.size() && i < 3; ++i) {
+    if (!level[i]) continue;
+    level[i]->SetActive(true);
+    engine::Transform* child = level[i]->transform().GetChild(0);
+    auto* button = child ? child->gameObject().GetComponent<engine::ui::Button>() : nullptr;
+    if (!button) {
+      engine::Log::Error("MainMenu: level entry '{}' has no button on its child 0", level[i]->path());
+      continue;
+    }
+    // Levels 2 and 3 open through the level advertisement, which is not part of this build yet.
+    if (auto launch = launches[i]) button->onClick.AddListener([this, launch] { (this->*launch)(); });
+  }
+}
+
+engine::Sequence MainMenu::PlayMusic() {
+  co_await engine::WaitForSeconds{0.25};
+  if (auto* s = Sounds()) s->Play("BGM");
+}
+
+void MainMenu::JumpGame(int levelNumber) {
+  engine::Log::Info("qzt JumpGame {}", levelNumber);
+  SFX();
+  std::string sceneName = "Level_" + std::to_string(levelNumber);
+  size_t card = static_cast<size_t>(levelNumber - 1);
+  if (levelNumber >= 1 && card < day.size() && day[card])
+    day[card]->SetActive(true);
+  else
+    engine::Log::Error("MainMenu: no intro card for level {}", levelNumber);
+  if (auto* s = Sounds()) {
+    s->Stop("BGM");
+    s->Play("IntroDay");
+  }
+  StartSequence(Launch(std::move(sceneName)));
+}
+
+engine::Sequence MainMenu::Launch(std::string sceneName) {
+  co_await engine::WaitForSeconds{4.0};
+  if (fadeOut) fadeOut->SetActive(true);
+  co_await engine::WaitForSeconds{1.0};
+  engine::SceneManager::LoadScene(sceneName);
+}
+
+void MainMenu::NextPanel() {
+  if (currentPanel < kLastPanel) {
+    ++currentPanel;
+    CheckPanel();
+  }
+}
+
+void MainMenu::PrevPanel() {
+  if (currentPanel > 0) {
+    --currentPanel;
+    CheckPanel();
+  }
+}
+
+void MainMenu::CheckPanel() {
+  for (size_t i = 0; i < helpPanels.size(); ++i)
+    if (helpPanels[i]) helpPanels[i]->SetActive(static_cast<int>(i) == currentPanel);
+}
+
+void MainMenu::SFX() {
+  if (auto* s = Sounds()) s->Play("Key");
+}
+
+void MainMenu::Quit() { engine::Application::Quit(); }
+
+void MainMenu::Reflect(engine::TypeBuilder<MainMenu>& t) {
+  t.Field("level", &MainMenu::level)
+      .Field("day", &MainMenu::day)
+      .Field("helpPanels", &MainMenu::helpPanels)
+      .Field("fadeOut", &MainMenu::fadeOut)
+      .Private("currentPanel", &MainMenu::currentPanel)
+      .Method("Level_1", &MainMenu::Level_1)
+      .Method("Level_4", &MainMenu::Level_4)
+      .Method("NextPanel", &MainMenu::NextPanel)
+      .Method("PrevPanel", &MainMenu::PrevPanel)
+      .Method("CheckPanel", &MainMenu::CheckPanel)
+      .Method("SFX", &MainMenu::SFX)
+      .Method("Quit", &MainMenu::Quit);
+}
+
+}  // namespace game

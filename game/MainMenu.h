@@ -1,0 +1,43 @@
+// MainMenu: the menu scene's music, help pages and the launch of the exam levels with the
+// day's intro card, the intro sound and a fade.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class MainMenu : public engine::Behaviour {
+ public:
+  // The entries of levels 2, 3 and 4; child 0 of each is its launch button.
+  std::vector<engine::GameObject*> level;
+  // Intro cards, index level - 1.
+  std::vector<engine::GameObject*> day;
+  std::vector<engine::GameObject*> helpPanels;
+  engine::GameObject* fadeOut = nullptr;
+
+  void Start() override;
+
+  void Level_1() { JumpGame(1); }
+  void Level_4() { JumpGame(4); }
+  void JumpGame(int levelNumber);
+  void NextPanel();
+  void PrevPanel();
+  void CheckPanel();
+  void SFX();
+  void Quit();
+
+  static void Reflect(engine::TypeBuilder<MainMenu>& t);
+
+ private:
+  engine::Sequence PlayMusic();
+  engine::Sequence Launch(std::string sceneName);
+
+  int currentPanel = 0;
+};
+
+}  // namespace game
