@@ -14,6 +14,12 @@ namespace engine {
 
 Engine* Engine::current_ = nullptr;
 
+template <typename Fn>
+void Engine::ForEachSystem(Fn&& fn) {
+  // By index: a system may be made while another runs (a component enabled in a callback).
+  for (size_t i = 0; i < orderedSystems_.size(); ++i) fn(*orderedSystems_[i]);
+}
+
 Engine::Engine() {
   assert(!current_ && "one Engine at a time");
   current_ = this;
@@ -339,7 +345,7 @@ void Engine::GoLive(Scene& scene) {
   // Every active object's Awake/OnEnable, in scene order, before any Start (step 4).
   for (GameObject* r : roots)
     if (r->activeSelf_ && !r->doomed_) Activate(*r);
-  for (System* s : orderedSystems_) s->OnSceneLoaded(scene);
+  ForEachSystem([&](System& s) { s.OnSceneLoaded(scene); });
   auto listeners = sceneLoadedListeners;
   for (auto& l : listeners) l(scene);
 }
@@ -401,7 +407,7 @@ void Engine::RunPhysics(double scaledStep) {
   // A little slack so that 0.02 s of accumulated float steps counts as one step.
   while (physicsAccumulator_ + 1e-9 >= fixed) {
     physicsAccumulator_ -= fixed;
-    for (System* s : orderedSystems_) s->FixedStep(fixed);
+    ForEachSystem([&](System& s) { s.FixedStep(fixed); });
   }
 }
 
@@ -440,14 +446,14 @@ void Engine::Frame() {
   // 5. Physics.
   RunPhysics(scaled);
   // 6. Update, after the user interface's pointer events.
-  for (System* s : orderedSystems_) s->PreUpdate();
+  ForEachSystem([](System& s) { s.PreUpdate(); });
   RunUpdates();
   // 7. Timed sequences and delayed calls.
   scheduler_.Resume(Time::frameCount, Time::deltaTimeExact);
   // 8. Engine systems.
-  for (System* s : orderedSystems_) s->LateUpdate();
+  ForEachSystem([](System& s) { s.LateUpdate(); });
   // 9. Rendering, then end-of-frame destruction.
-  for (System* s : orderedSystems_) s->Render();
+  ForEachSystem([](System& s) { s.Render(); });
   FlushDestroyed();
 }
 

@@ -110,6 +110,8 @@ class Engine {
 
  private:
   void AddSystem(std::type_index key, std::unique_ptr<System> system);
+  template <typename Fn>
+  void ForEachSystem(Fn&& fn);
   double NextStep();
   void ProcessSceneLoad();
   void RunStarts();

@@ -26,6 +26,7 @@ struct State {
   Vector2 pointer{0.0f};
   std::string text;
   CursorLockMode lock = CursorLockMode::None;
+  bool captured = false;
   bool visible = true;
   std::vector<Event> queue;
 };
@@ -70,14 +71,18 @@ std::string KeyName(KeyCode key) {
   return i >= 0 && i < kKeys ? kKeyNames[i] : "None";
 }
 
-bool Input::GetKey(KeyCode key) { return ValidKey(key) && S().held[static_cast<int>(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && S().down[static_cast<int>(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return ValidKey(key) && S().up[static_cast<int>(key)]; }
+bool Input::GetKey(KeyCode key) { return !S().captured && ValidKey(key) && S().held[static_cast<int>(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return !S().captured && GetKeyDownRaw(key); }
+bool Input::GetKeyUp(KeyCode key) { return !S().captured && ValidKey(key) && S().up[static_cast<int>(key)]; }
+bool Input::GetKeyDownRaw(KeyCode key) { return ValidKey(key) && S().down[static_cast<int>(key)]; }
+void Input::SetCaptured(bool captured) { S().captured = captured; }
+bool Input::captured() { return S().captured; }
 bool Input::GetMouseButton(int b) { return ValidButton(b) && S().bHeld[b]; }
 bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().bDown[b]; }
 bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().bUp[b]; }
 
 float Input::GetAxis(std::string_view axis) {
+  if (S().captured) return 0.0f;
   if (axis == "Mouse X") return S().motion.x * axisScale;
   if (axis == "Mouse Y") return -S().motion.y * axisScale;  // screen y grows downwards
   if (axis == "Mouse ScrollWheel") return S().scroll * axisScale;

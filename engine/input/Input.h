@@ -46,6 +46,12 @@ class Input {
   static const std::string& inputString();
   static bool anyKeyDown();
 
+  // While captured (the developer console is open), the keyboard and the axes read as idle
+  // for the game; the console reads keys through GetKeyDownRaw and the typed text.
+  static void SetCaptured(bool captured);
+  static bool captured();
+  static bool GetKeyDownRaw(KeyCode key);
+
   // Pointer lock: captured at the window's centre and hidden.
   static CursorLockMode lockState();
   static void SetLockState(CursorLockMode mode);

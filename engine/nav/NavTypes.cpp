@@ -1,8 +1,39 @@
-// Registers the nav module's component types with the type registry.
+// Registers the nav module's component types with the type registry, and the class-wide
+// "NavMesh" values the console reads.
+#include "engine/core/Engine.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavMeshSystem.h"
 #include "engine/scene/EngineTypes.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 
-void RegisterNavTypes() {}
+namespace {
+NavMeshSystem* CurrentNav() {
+  Engine* e = Engine::TryInstance();
+  return e ? e->FindSystem<NavMeshSystem>() : nullptr;
+}
+}  // namespace
+
+void RegisterNavTypes() {
+  auto& registry = TypeRegistry::Get();
+  registry.Register<NavMeshSource, Behaviour>("NavMeshSource");
+  registry.Register<NavMeshAgent, Behaviour>("NavMeshAgent");
+  if (registry.Find("NavMesh")) return;
+  // The bake settings apply from the next bake (a scene load or NavMeshSource.Rebake).
+  auto settings = [] { return &Engine::Instance().GetSystem<NavMeshSystem>().settings; };
+  StaticsBuilder(registry.RegisterStatics("NavMesh"))
+      .StaticProperty<int>(
+          "triangleCount", [] { return CurrentNav() ? CurrentNav()->triangleCount() : 0; }, {})
+      .StaticProperty<bool>(
+          "hasMesh", [] { return CurrentNav() && CurrentNav()->hasMesh(); }, {})
+      .StaticProperty<float>(
+          "agentRadius", [] { return CurrentNav() ? CurrentNav()->settings.agentRadius : NavMeshBakeSettings{}.agentRadius; },
+          [settings](float v) { settings()->agentRadius = v; })
+      .StaticProperty<float>(
+          "agentHeight", [] { return CurrentNav() ? CurrentNav()->settings.agentHeight : NavMeshBakeSettings{}.agentHeight; },
+          [settings](float v) { settings()->agentHeight = v; });
+}
 
 }  // namespace engine

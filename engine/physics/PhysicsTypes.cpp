@@ -1,8 +1,17 @@
 // Registers the physics module's component types with the type registry.
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/EngineTypes.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 
-void RegisterPhysicsTypes() {}
+void RegisterPhysicsTypes() {
+  auto& registry = TypeRegistry::Get();
+  registry.Register<Collider, Behaviour>("Collider");
+  registry.Register<BoxCollider, Collider>("BoxCollider");
+  registry.Register<SphereCollider, Collider>("SphereCollider");
+}
 
 }  // namespace engine

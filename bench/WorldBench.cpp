@@ -1,0 +1,120 @@
+// Benchmarks of the world modules: a physics step over 100 colliders, a navmesh bake of a
+// classroom, and a crowd step with 1 and 30 walking agents.
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/SphereCollider.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+struct ContactCounter : engine::Behaviour {
+  int64_t stays = 0;
+  void OnTriggerStay(engine::Collider&) override { ++stays; }
+};
+
+// 100 colliders over a 12 x 10 room: half trigger boxes (turned), half spheres.
+void PhysicsStep(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+  engine::Engine e;
+  e.RegisterScene("B", [](engine::Scene&) {});
+  e.LoadSceneNow("B");
+  engine::Random::InitState(7);
+  const int count = static_cast<int>(state.range(0));
+  ContactCounter* counter = nullptr;
+  for (int i = 0; i < count; ++i) {
+    GameObject* o = GameObject::Create("C");
+    o->transform().localPosition = Vector3(engine::Random::Range(-6.0f, 6.0f), engine::Random::Range(0.0f, 2.0f),
+                                           engine::Random::Range(-5.0f, 5.0f));
+    if (i % 2 == 0) {
+      o->transform().localRotation = engine::math::Euler(0.0f, engine::Random::Range(0.0f, 90.0f), 0.0f);
+      auto& box = o->AddComponent<engine::BoxCollider>();
+      box.isTrigger = true;
+      box.size = Vector3(engine::Random::Range(0.5f, 2.0f), 1.0f, engine::Random::Range(0.5f, 2.0f));
+    } else {
+      o->AddComponent<engine::SphereCollider>().radius = engine::Random::Range(0.2f, 0.6f);
+    }
+    auto& c = o->AddComponent<ContactCounter>();
+    if (!counter) counter = &c;
+  }
+  auto& physics = e.GetSystem<engine::PhysicsSystem>();
+  for (auto _ : state) physics.FixedStep(0.02);
+  state.counters["contacts"] = physics.contactCount();
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(PhysicsStep)->Arg(100)->Arg(200);
+
+// A classroom: floor 12 x 10, four walls, 6 rows of 5 desks with chairs, the teacher's desk.
+void BuildClassroom() {
+  auto box = [](const char* name, Vector3 centre, Vector3 size, const char* area) {
+    GameObject* o = GameObject::Create(name);
+    o->transform().localPosition = centre;
+    o->transform().localScale = size;
+    o->AddComponent<engine::NavMeshSource>().area = area;
+  };
+  box("Floor", {0, -0.05f, 0}, {12, 0.1f, 10}, "Walkable");
+  box("WallN", {0, 1.5f, 5.1f}, {12.4f, 3, 0.2f}, "NotWalkable");
+  box("WallS", {0, 1.5f, -5.1f}, {12.4f, 3, 0.2f}, "NotWalkable");
+  box("WallE", {6.1f, 1.5f, 0}, {0.2f, 3, 10}, "NotWalkable");
+  box("WallW", {-6.1f, 1.5f, 0}, {0.2f, 3, 10}, "NotWalkable");
+  for (int row = 0; row < 6; ++row)
+    for (int col = 0; col < 5; ++col) {
+      float x = -4.0f + col * 2.0f, z = -3.0f + row * 1.4f;
+      box("Desk", {x, 0.375f, z}, {1.1f, 0.75f, 0.6f}, "NotWalkable");
+      box("Chair", {x, 0.25f, z - 0.55f}, {0.45f, 0.5f, 0.45f}, "NotWalkable");
+    }
+  box("TeacherDesk", {0, 0.4f, 4.2f}, {1.8f, 0.8f, 0.8f}, "NotWalkable");
+}
+
+void NavMeshBake(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+  engine::Engine e;
+  e.RegisterScene("Classroom", [](engine::Scene&) { BuildClassroom(); });
+  e.LoadSceneNow("Classroom");
+  auto& nav = e.GetSystem<engine::NavMeshSystem>();
+  for (auto _ : state) benchmark::DoNotOptimize(nav.Rebake());
+  state.counters["triangles"] = nav.triangleCount();
+}
+BENCHMARK(NavMeshBake)->Unit(benchmark::kMillisecond);
+
+// Agents walking the aisles between random points; one crowd step of 1/60 s per iteration.
+void CrowdStep(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+  engine::Engine e;
+  e.RegisterScene("Classroom", [](engine::Scene&) { BuildClassroom(); });
+  e.LoadSceneNow("Classroom");
+  engine::Random::InitState(11);
+  auto randomPoint = [] { return Vector3(engine::Random::Range(-5.5f, 5.5f), 0.0f, engine::Random::Range(-4.5f, 4.5f)); };
+  std::vector<engine::NavMeshAgent*> agents;
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject* o = GameObject::Create("Walker");
+    o->transform().localPosition = randomPoint();
+    auto& a = o->AddComponent<engine::NavMeshAgent>();
+    a.speed = 3.0f;
+    a.stoppingDistance = 0.2f;
+    a.SetDestination(randomPoint());
+    agents.push_back(&a);
+  }
+  auto& nav = e.GetSystem<engine::NavMeshSystem>();
+  for (auto _ : state) {
+    nav.Step(1.0f / 60.0f);
+    for (auto* a : agents)
+      if (!a->pathPending() && a->remainingDistance() <= a->stoppingDistance) a->SetDestination(randomPoint());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(CrowdStep)->Arg(1)->Arg(30);
+
+}  // namespace
