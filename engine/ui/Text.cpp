@@ -1,0 +1,74 @@
+// Text: the label's properties and its draw item.
+#include "engine/ui/Text.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/UiEnums.h"
+
+#include <cmath>
+
+namespace engine::ui {
+
+// Labels let the pointer through unless asked, so a caption never hides its own button.
+Text::Text() : cacheKey_(nextCacheKey_++) { raycastTarget = false; }
+
+void Text::SetText(std::string value) {
+  if (value == text_) return;
+  text_ = std::move(value);
+  OnStyleChanged();
+}
+
+void Text::SetFontSize(float size) {
+  if (!std::isfinite(size) || size < 1.0f) {
+    Log::Warning("{}: Text.fontSize must be at least 1 (got {}); using 1", gameObject().path(), size);
+    size = 1.0f;
+  }
+  if (size == fontSize_) return;
+  fontSize_ = size;
+  OnStyleChanged();
+}
+
+void Text::SetAlignment(TextAnchor anchor) {
+  if (anchor == alignment_) return;
+  alignment_ = anchor;
+  OnStyleChanged();
+}
+
+void Text::SetWrap(bool value) {
+  if (value == wrap_) return;
+  wrap_ = value;
+  OnStyleChanged();
+}
+
+void Text::SetBold(bool value) {
+  if (value == bold_) return;
+  bold_ = value;
+  OnStyleChanged();
+}
+
+void Text::AppendDrawItems(std::vector<UiDrawItem>& out, const UiRect& rect, float unitsPerCanvasUnit) const {
+  if (text_.empty()) return;
+  UiDrawItem& item = out.emplace_back();
+  item.kind = UiDrawKind::Text;
+  item.rect = rect;
+  item.color = drawColor();
+  item.utf8 = text_;
+  item.fontSize = fontSize_ * unitsPerCanvasUnit;
+  item.alignment = alignment_;
+  item.wrap = wrap_;
+  item.bold = bold_;
+  item.textKey = cacheKey_;
+  item.textVersion = version_;
+}
+
+void Text::Reflect(TypeBuilder<Text>& t) {
+  t.Property("text", &Text::text, &Text::SetText)
+      .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
+      .Property("alignment", &Text::alignment, &Text::SetAlignment)
+      .Property("wrap", &Text::wrap, &Text::SetWrap)
+      .Property("bold", &Text::bold, &Text::SetBold)
+      .ReadOnly("version", [](const Text& x) { return static_cast<int>(x.version()); });
+}
+
+}  // namespace engine::ui

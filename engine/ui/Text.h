@@ -1,0 +1,58 @@
+// Text: a label of the interface (UTF-8, Simplified Chinese included). The renderer
+// rasterises it; every change of the text or of its style moves a version counter, so the
+// renderer rasterises again only then. Labels let the pointer through to what lies below
+// unless raycastTarget is set.
+#pragma once
+
+#include "engine/ui/Graphic.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+template <typename T>
+class TypeBuilder;
+}
+
+namespace engine::ui {
+
+class Text : public Graphic {
+ public:
+  Text();
+
+  const std::string& text() const { return text_; }
+  void SetText(std::string value);
+  // In canvas units (pixels at the reference resolution for screen space). At least 1.
+  float fontSize() const { return fontSize_; }
+  void SetFontSize(float size);
+  TextAnchor alignment() const { return alignment_; }
+  void SetAlignment(TextAnchor anchor);
+  // Breaks lines at the rectangle's width; without it a line runs on.
+  bool wrap() const { return wrap_; }
+  void SetWrap(bool value);
+  bool bold() const { return bold_; }
+  void SetBold(bool value);
+
+  // Identifies this label for the renderer's cache; unique in a run.
+  uint64_t cacheKey() const { return cacheKey_; }
+  uint32_t version() const { return version_; }
+
+  void AppendDrawItems(std::vector<UiDrawItem>& out, const UiRect& rect, float unitsPerCanvasUnit) const override;
+
+  static void Reflect(TypeBuilder<Text>& t);
+
+ protected:
+  void OnStyleChanged() override { ++version_; }
+
+ private:
+  static inline uint64_t nextCacheKey_ = 1;
+  std::string text_;
+  float fontSize_ = 32.0f;
+  TextAnchor alignment_ = TextAnchor::UpperLeft;
+  bool wrap_ = true;
+  bool bold_ = false;
+  uint64_t cacheKey_;
+  uint32_t version_ = 1;
+};
+
+}  // namespace engine::ui
