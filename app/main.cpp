@@ -1,2 +1,204 @@
 // cribsheet: command line, backend choice and the frame loop.
-int main() { return 0; }
+// Exit codes: 0 success, 1 a failed expect in a script, 2 a bad script, command line or scene.
+#include "engine/ConsoleCommands.h"
+#include "engine/DeveloperConsole.h"
+#include "engine/app/Application.h"
+#include "engine/app/Platform.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/backend/null/NullAudio.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/console/Console.h"
+#include "engine/console/ConsoleTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/GameTypes.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kExitBad = engine::Console::kExitBadScript;
+
+struct Options {
+  bool headless = false;
+  std::string script;
+  std::string scene = "0_Menu";
+  bool sceneGiven = false;
+  std::optional<uint32_t> seed;
+  std::optional<double> fixedDt;
+  std::string screenshot;
+  std::optional<int> frames;
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+};
+
+std::unique_ptr<engine::Platform> MakePlatform(const Options& o) {
+  return o.headless ? engine::CreateNullPlatform() : engine::CreateSdlPlatform();
+}
+
+// Headless runs keep the sound state without a device; windowed ones fall back to that when
+// the device does not open.
+void InstallAudio(const Options& o) {
+  auto& audio = engine::Engine::Instance().GetSystem<engine::AudioSystem>();
+  if (!o.headless) {
+    std::string error;
+    if (auto device = engine::CreateSdlAudioBackend(error)) {
+      audio.SetBackend(std::move(device));
+      if (audio.backend()) return;
+    } else {
+      engine::Log::Warning("audio: no sound device ({}); playing silently", error);
+    }
+  }
+  audio.SetBackend(std::make_unique<engine::NullAudio>());
+}
+
+void PrintLine(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void PrintError(const std::string& line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "cribsheet: %s\n", line.c_str());
+}
+
+bool SaveScreenshot(engine::Platform& platform, const std::string& file) {
+  std::string error;
+  if (platform.SaveScreenshot(file, error)) return true;
+  PrintError("cannot save the screenshot '" + file + "': " + error);
+  return false;
+}
+
+bool QuitAsked(const engine::Platform& platform) { return engine::Application::quitRequested() || platform.quitRequested(); }
+
+int RunScript(const Options& o, engine::Platform& platform) {
+  engine::Console console;
+  console.onOutput = PrintLine;
+  // A script starts with no scene loaded, unless the command line names one.
+  if (o.sceneGiven) {
+    engine::Engine::Instance().RequestSceneLoad(o.scene);
+    console.ExpectSceneLoad(o.scene);
+    engine::ConsoleResult r = console.RunFrames(1);
+    if (!r.ok()) {
+      PrintError(r.error);
+      return r.exitCode;
+    }
+  }
+  engine::ConsoleResult r = console.RunScript(o.script);
+  // Frames asked for on the command line run after the script.
+  if (r.ok() && o.frames && !console.quitting()) r = console.RunFrames(*o.frames);
+  if (!r.ok()) {
+    PrintError(r.error);
+    return r.exitCode;
+  }
+  if (!o.screenshot.empty() && !SaveScreenshot(platform, o.screenshot)) return kExitBad;
+  return 0;
+}
+
+int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform) {
+  engine.RequestSceneLoad(o.scene);
+  engine::DeveloperConsole::Create();
+  for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
+    if (QuitAsked(platform)) break;
+    engine.Frame();
+    // Lines typed into the developer console run between frames.
+    engine::DeveloperConsole::RunPending();
+    if (frame == 0 && (!engine.activeScene() || engine.activeScene()->name() != o.scene)) {
+      PrintError("cannot start with scene '" + o.scene + "': " + engine.lastLoadError());
+      return kExitBad;
+    }
+  }
+  if (!o.screenshot.empty() && !SaveScreenshot(platform, o.screenshot)) return kExitBad;
+  return 0;
+}
+
+int Run(const Options& o) {
+  // The platform outlives the engine: the engine's systems (the renderer) use its context.
+  std::unique_ptr<engine::Platform> platform;
+  engine::Engine engine;
+  game::RegisterGameTypes();
+  engine::RegisterConsoleTypes();
+  engine::RegisterConsoleCommands();
+  engine::SceneLoader::Install(engine);
+
+  if (o.seed)
+    engine::Random::InitState(*o.seed);
+  else
+    engine::Random::InitFromSystem();
+
+  std::string error;
+  platform = MakePlatform(o);
+  engine::PlatformOptions po;
+  po.width = o.width;
+  po.height = o.height;
+  po.fullscreen = o.fullscreen;
+  engine::Screen::width = o.width;
+  engine::Screen::height = o.height;
+  engine::Screen::fullScreen = o.fullscreen;
+  if (!platform->Init(po, error)) {
+    PrintError("cannot start the " + std::string(o.headless ? "headless" : "window") + " backend: " + error);
+    return kExitBad;
+  }
+  engine::Application::SetBackend(platform.get());
+  InstallAudio(o);
+  engine.pumpEvents = [p = platform.get()] { p->PumpEvents(); };
+  // Headless runs are deterministic: a fixed step unless one is given.
+  if (o.fixedDt)
+    engine.SetFixedStep(*o.fixedDt);
+  else if (o.headless)
+    engine.SetFixedStep(1.0 / 60.0);
+
+  int code = o.script.empty() ? RunGame(o, engine, *platform) : RunScript(o, *platform);
+  engine::Application::SetBackend(nullptr);
+  engine.pumpEvents = nullptr;
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"cribsheet: a first-person classroom exam game.", "cribsheet"};
+  Options o;
+  cli.set_version_flag("--version", std::string("cribsheet ") + CRIBSHEET_VERSION);
+  cli.add_flag("--headless", o.headless, "Run without a window or sound, on a fixed 1/60 s step");
+  cli.add_option("--script", o.script, "Run the console script FILE (starting with no scene loaded), then exit")
+      ->check(CLI::ExistingFile);
+  auto* scene = cli.add_option("--scene", o.scene, "The first scene (default 0_Menu)");
+  uint32_t seed = 0;
+  auto* seedOpt = cli.add_option("--seed", seed, "Seed of the shared random generator (default: from the system)");
+  double fixedDt = 0;
+  auto* dtOpt = cli.add_option("--fixed-dt", fixedDt, "A fixed unscaled frame step in SECONDS")->check(CLI::PositiveNumber);
+  int frames = 0;
+  auto* framesOpt = cli.add_option("--frames", frames, "Run N frames (after the script, if any), then exit")->check(CLI::NonNegativeNumber);
+  cli.add_option("--screenshot", o.screenshot, "After N frames (--frames) or the script, save the last frame as a PNG FILE");
+  cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
+  cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
+  cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end here with 0; every other parse error is a bad command line.
+    return cli.exit(e) == 0 ? 0 : kExitBad;
+  }
+  o.sceneGiven = scene->count() > 0;
+  if (seedOpt->count()) o.seed = seed;
+  if (dtOpt->count()) o.fixedDt = fixedDt;
+  if (framesOpt->count()) o.frames = frames;
+  if (!o.screenshot.empty() && o.script.empty() && !o.frames) {
+    PrintError("--screenshot needs --frames N (or a --script) to know when to take it");
+    return kExitBad;
+  }
+  return Run(o);
+}

@@ -178,6 +178,28 @@ TEST_F(InputTest, FocusLossReleasesEverythingHeld) {
   EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
+TEST_F(InputTest, CaptureKeepsTheDeviceFromTheGameButNotScripts) {
+  Input::QueueDeviceKey(KeyCode::W, true);
+  engine.Frame();
+  Input::SetCaptured(true);  // the held W is let go, or it would stick
+  Input::QueueDeviceKey(KeyCode::Space, true);
+  Input::QueueDeviceMotion(40, 0);
+  Input::QueueKey(KeyCode::E, true);
+  engine.Frame();
+  EXPECT_FALSE(Input::GetKey(KeyCode::W));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+  EXPECT_TRUE(Input::GetKeyDownRaw(KeyCode::Space));
+  EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::E));
+  Input::SetCaptured(false);
+  Input::QueueDeviceKey(KeyCode::Space, false);
+  Input::QueueDeviceKey(KeyCode::Space, true);
+  engine.Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+  EXPECT_FALSE(Input::GetKeyDownRaw(KeyCode::W));
+  Input::QueueKey(KeyCode::E, false);
+}
+
 TEST(InputNames, KeyNamesParse) {
   EXPECT_EQ(KeyCodeFromName("E"), KeyCode::E);
   EXPECT_EQ(KeyCodeFromName("space"), KeyCode::Space);

@@ -1,0 +1,40 @@
+// Application: what the game asks of the program around it: quitting, which platform it runs
+// on, where it may keep files, and the window backend in use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Platform;
+
+class Application {
+ public:
+  // Asks the frame loop to end after the current frame.
+  static void Quit();
+  static bool quitRequested();
+  static void ClearQuitRequest();
+
+  // "Linux", "Windows", "OSX" or "Android": the platform this build runs on, unless a test
+  // pretends otherwise with SetPlatformOverride.
+  static std::string platform();
+  // True on a desktop player (Linux, Windows, macOS), false on a phone.
+  static bool isDesktop();
+  // There is no development editor in this engine; kept so that game code can ask.
+  static bool isEditor() { return false; }
+  // An empty name restores the real platform.
+  static void SetPlatformOverride(std::string name);
+
+  static std::string version();
+
+  // The folder for the game's files: $CRIBSHEET_DATA_DIR, else $XDG_DATA_HOME/cribsheet, else
+  // ~/.local/share/cribsheet. Created on first use; a folder that cannot be made is logged.
+  static std::string persistentDataPath();
+
+  // The window backend of this run (null in tools and tests that have none).
+  static void SetBackend(Platform* backend);
+  static Platform* backend();
+};
+
+}  // namespace engine

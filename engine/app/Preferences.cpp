@@ -1,0 +1,119 @@
+// Preferences: loaded from the data folder on first use, written back on Flush.
+#include "engine/app/Preferences.h"
+
+#include "engine/app/Application.h"
+#include "engine/app/JsonRecord.h"
+#include "engine/core/Log.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct Store {
+  std::mutex mutex;
+  bool loaded = false;
+  Json values = Json::object();
+};
+
+Store& S() {
+  static Store store;
+  return store;
+}
+
+// Called with the mutex held.
+Json& Values() {
+  Store& s = S();
+  if (s.loaded) return s.values;
+  s.loaded = true;
+  s.values = Json::object();
+  std::string path = Preferences::filePath();
+  if (!std::filesystem::exists(path)) return s.values;  // first run: nothing stored yet
+  std::string text, error;
+  Json parsed;
+  if (!JsonRecord::ReadFile(path, text, error) || !JsonRecord::ParseText(text, parsed, error)) {
+    Log::Warning("Preferences: '{}' is unreadable ({}); starting empty", path, error);
+  } else if (!parsed.is_object()) {
+    Log::Warning("Preferences: '{}' does not hold an object; starting empty", path);
+  } else {
+    s.values = std::move(parsed);
+  }
+  return s.values;
+}
+
+const Json* Lookup(std::string_view key) {
+  Json& v = Values();
+  auto it = v.find(key);
+  return it == v.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+void Preferences::SetInt(std::string_view key, int value) {
+  std::lock_guard lock(S().mutex);
+  Values()[std::string(key)] = value;
+}
+
+int Preferences::GetInt(std::string_view key, int fallback) {
+  std::lock_guard lock(S().mutex);
+  const Json* v = Lookup(key);
+  return v && v->is_number_integer() ? v->get<int>() : fallback;
+}
+
+void Preferences::SetFloat(std::string_view key, float value) {
+  std::lock_guard lock(S().mutex);
+  Values()[std::string(key)] = static_cast<double>(value);
+}
+
+float Preferences::GetFloat(std::string_view key, float fallback) {
+  std::lock_guard lock(S().mutex);
+  const Json* v = Lookup(key);
+  return v && v->is_number() ? v->get<float>() : fallback;
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+  std::lock_guard lock(S().mutex);
+  Values()[std::string(key)] = std::string(value);
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view fallback) {
+  std::lock_guard lock(S().mutex);
+  const Json* v = Lookup(key);
+  return v && v->is_string() ? v->get<std::string>() : std::string(fallback);
+}
+
+bool Preferences::HasKey(std::string_view key) {
+  std::lock_guard lock(S().mutex);
+  return Lookup(key) != nullptr;
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+  std::lock_guard lock(S().mutex);
+  Json& v = Values();
+  if (auto it = v.find(key); it != v.end()) v.erase(it);
+}
+
+void Preferences::DeleteAll() {
+  std::lock_guard lock(S().mutex);
+  Values() = Json::object();
+}
+
+bool Preferences::Flush() {
+  std::lock_guard lock(S().mutex);
+  std::string path = filePath();
+  std::string error;
+  if (JsonRecord::WriteFileAtomic(path, Values().dump(2) + "\n", error)) return true;
+  Log::Error("Preferences: cannot write '{}': {}", path, error);
+  return false;
+}
+
+std::string Preferences::filePath() { return Application::persistentDataPath() + "/preferences.json"; }
+
+void Preferences::Reload() {
+  std::lock_guard lock(S().mutex);
+  S().loaded = false;
+  S().values = Json::object();
+}
+
+}  // namespace engine

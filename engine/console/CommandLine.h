@@ -1,0 +1,40 @@
+// CommandLine: one console line split into words. Words are separated by spaces; a word in
+// double quotes may hold spaces (\" and \\ inside); a '#' that starts a word outside quotes
+// begins a comment that runs to the end of the line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class CommandLine {
+ public:
+  struct Word {
+    std::string text;    // without quotes, escapes applied
+    size_t begin = 0;    // offsets of the word in line(), quotes included
+    size_t end = 0;
+    bool quoted = false;
+  };
+
+  // False with the reason for an unterminated quote.
+  static bool Parse(std::string_view line, CommandLine& out, std::string& error);
+
+  // The line without its comment and trailing blanks (word offsets refer to it).
+  const std::string& line() const { return line_; }
+  const std::vector<Word>& words() const { return words_; }
+  size_t size() const { return words_.size(); }
+  bool empty() const { return words_.empty(); }
+  const std::string& operator[](size_t i) const { return words_[i].text; }
+  // The raw text from word `first` to the end of the line (quotes kept), or "".
+  std::string Rest(size_t first) const;
+  // The raw text of words first..last inclusive.
+  std::string Span(size_t first, size_t last) const;
+
+ private:
+  std::string line_;
+  std::vector<Word> words_;
+};
+
+}  // namespace engine

@@ -1,0 +1,426 @@
+// SceneLoader: two passes over a scene file. The first makes every object and component (and
+// expands prefab instances); the second sets the fields, so that a reference may name any
+// object of the file. The first error stops the load; the Engine then discards the objects.
+#include "engine/scene/SceneLoader.h"
+
+#include "engine/app/JsonRecord.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/GameObjectFields.h"
+#include "engine/scene/ScenePath.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+std::mutex& RootMutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& ExplicitRoot() {
+  static std::string root;
+  return root;
+}
+
+// The file a piece of JSON came from, and how reference paths written in it resolve: from the
+// scene's roots in a scene file, from the instance's root in a prefab file (whose one root is
+// named as the prefab file names it).
+struct FileContext {
+  std::string file;
+  bool isPrefab = false;
+  GameObject* instanceRoot = nullptr;
+  std::string authoredRootName;
+};
+using ContextPtr = std::shared_ptr<FileContext>;
+
+struct PendingSet {
+  GameObject* object = nullptr;
+  void* owner = nullptr;
+  const FieldInfo* field = nullptr;
+  const Json* value = nullptr;  // points into a document the builder keeps alive
+  ContextPtr context;
+  std::string label;  // "Type.field"
+};
+
+std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+std::string KeyList(std::initializer_list<const char*> keys) {
+  std::string out;
+  for (const char* k : keys) out += (out.empty() ? "" : ", ") + std::string(k);
+  return out;
+}
+
+bool IsListenerRecord(const RecordInfo& r) {
+  const FieldInfo* t = r.FindField("target");
+  const FieldInfo* c = r.FindField("component");
+  const FieldInfo* m = r.FindField("method");
+  return t && c && m && t->kind == FieldKind::Object && c->kind == FieldKind::String && m->kind == FieldKind::String;
+}
+
+class SceneBuilder {
+ public:
+  SceneBuilder(Scene& scene, std::string file) : scene_(scene) {
+    sceneContext_ = std::make_shared<FileContext>();
+    sceneContext_->file = std::move(file);
+  }
+
+  bool Build(const Json& doc) {
+    if (!doc.is_object()) return Fail(sceneContext_, "", "expected an object with an \"objects\" array");
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+      if (it.key() == "objects" || it.key() == "name") continue;
+      return Fail(sceneContext_, "", "unknown key " + Quoted(it.key()) + " (expected objects, name)");
+    }
+    auto objects = doc.find("objects");
+    if (objects == doc.end() || !objects->is_array())
+      return Fail(sceneContext_, "", "expected an \"objects\" array");
+    for (size_t i = 0; i < objects->size(); ++i)
+      if (!BuildObject((*objects)[i], nullptr, sceneContext_, "objects[" + std::to_string(i) + "]")) return false;
+    return SetFields();
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  // --- errors ---
+  bool Fail(const ContextPtr& ctx, const std::string& objectPath, const std::string& what) {
+    if (!error_.empty()) return false;  // the first error is the one reported
+    error_ = sceneContext_->file + ": ";
+    if (!objectPath.empty()) error_ += objectPath + ": ";
+    if (ctx && ctx->isPrefab) error_ += "(prefab " + ctx->file + ") ";
+    error_ += what;
+    return false;
+  }
+  static std::string PathOf(Transform* parent, const std::string& label) {
+    return parent ? parent->gameObject().path() + "/" + label : label;
+  }
+
+  // --- pass 1 ---
+  GameObject* BuildObject(const Json& j, Transform* parent, const ContextPtr& ctx, const std::string& label) {
+    if (!j.is_object()) {
+      Fail(ctx, PathOf(parent, label), "expected an object record");
+      return nullptr;
+    }
+    if (j.contains("prefab")) return BuildInstance(j, parent, ctx, label);
+    auto name = j.find("name");
+    // Errors before the object exists still name it when they can.
+    std::string here = PathOf(parent, name != j.end() && name->is_string() ? name->get<std::string>() : label);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k != "name" && k != "tag" && k != "active" && k != "transform" && k != "components" && k != "children") {
+        Fail(ctx, here,
+             "unknown key " + Quoted(k) + " (expected " + KeyList({"name", "tag", "active", "transform", "components", "children", "prefab"}) + ")");
+        return nullptr;
+      }
+    }
+    if (name == j.end() || !name->is_string() || name->get<std::string>().empty()) {
+      Fail(ctx, PathOf(parent, label), "name: expected a non-empty string");
+      return nullptr;
+    }
+    GameObject* o = Engine::Instance().CreateObject(name->get<std::string>(), &scene_, parent);
+    if (!ApplyObjectKeys(*o, j, ctx)) return nullptr;
+    if (auto comps = j.find("components"); comps != j.end())
+      if (!AddComponents(*o, *comps, ctx)) return nullptr;
+    if (auto kids = j.find("children"); kids != j.end())
+      if (!AddChildren(*o, *kids, ctx)) return nullptr;
+    return o;
+  }
+
+  // tag, active and transform, shared by plain objects and prefab instances.
+  bool ApplyObjectKeys(GameObject& o, const Json& j, const ContextPtr& ctx) {
+    if (auto tag = j.find("tag"); tag != j.end()) {
+      if (!tag->is_string() || tag->get<std::string>().empty()) return Fail(ctx, o.path(), "tag: expected a non-empty string");
+      o.tag = tag->get<std::string>();
+    }
+    if (auto active = j.find("active"); active != j.end()) {
+      if (!active->is_boolean()) return Fail(ctx, o.path(), "active: expected true or false");
+      o.SetActive(active->get<bool>());
+    }
+    if (auto t = j.find("transform"); t != j.end()) {
+      if (!t->is_object()) return Fail(ctx, o.path(), "transform: expected an object with position, rotation, scale");
+      Transform& tr = o.transform();
+      static const ValueContext none;
+      for (auto it = t->begin(); it != t->end(); ++it) {
+        std::string err;
+        if (it.key() == "position")
+          err = ValueCodec<Vector3>::FromJson(it.value(), tr.localPosition, none);
+        else if (it.key() == "rotation")
+          err = ValueCodec<Quaternion>::FromJson(it.value(), tr.localRotation, none);
+        else if (it.key() == "scale")
+          err = ValueCodec<Vector3>::FromJson(it.value(), tr.localScale, none);
+        else
+          err = "unknown key (expected position, rotation, scale)";
+        if (!err.empty()) return Fail(ctx, o.path(), "transform." + it.key() + ": " + err);
+      }
+    }
+    return true;
+  }
+
+  bool AddChildren(GameObject& o, const Json& kids, const ContextPtr& ctx) {
+    if (!kids.is_array()) return Fail(ctx, o.path(), "children: expected an array of objects");
+    for (size_t i = 0; i < kids.size(); ++i)
+      if (!BuildObject(kids[i], &o.transform(), ctx, "children[" + std::to_string(i) + "]")) return false;
+    return true;
+  }
+
+  bool AddComponents(GameObject& o, const Json& comps, const ContextPtr& ctx) {
+    if (!comps.is_array()) return Fail(ctx, o.path(), "components: expected an array");
+    for (size_t i = 0; i < comps.size(); ++i) {
+      const Json& c = comps[i];
+      std::string where = "components[" + std::to_string(i) + "]";
+      if (!c.is_object()) return Fail(ctx, o.path(), where + ": expected {\"type\": ..., fields...}");
+      auto type = c.find("type");
+      if (type == c.end() || !type->is_string()) return Fail(ctx, o.path(), where + ": type: expected a component type name");
+      const std::string typeName = type->get<std::string>();
+      const TypeInfo* info = TypeRegistry::Get().Find(typeName);
+      if (!info) return Fail(ctx, o.path(), where + ": unknown component type " + Quoted(typeName));
+      if (typeName == "Transform") return Fail(ctx, o.path(), where + ": the Transform is given by the object's \"transform\" key");
+      if (!info->create) return Fail(ctx, o.path(), where + ": " + Quoted(typeName) + " cannot be added to an object");
+      Component* component = o.AddComponent(*info);
+      for (auto it = c.begin(); it != c.end(); ++it) {
+        if (it.key() == "type") continue;
+        if (!QueueField(o, *component, it.key(), it.value(), ctx)) return false;
+      }
+    }
+    return true;
+  }
+
+  bool QueueField(GameObject& o, Component& c, const std::string& field, const Json& value, const ContextPtr& ctx) {
+    const TypeInfo* type = c.typeInfo();
+    const TypeInfo* declaring = nullptr;
+    const FieldInfo* f = type->FindField(field, &declaring);
+    std::string label = type->name + "." + field;
+    if (!f) return Fail(ctx, o.path(), label + ": " + type->name + " has no field " + Quoted(field));
+    if (f->readOnly) return Fail(ctx, o.path(), label + ": the value is read-only");
+    if (!f->authored) return Fail(ctx, o.path(), label + ": a run-time field, which scene files may not set");
+    pending_.push_back({&o, declaring->cast(c), f, &value, ctx, std::move(label)});
+    return true;
+  }
+
+  const Json* LoadPrefab(const std::string& name, std::string& path, std::string& err) {
+    path = SceneLoader::PrefabPath(name);
+    if (auto it = prefabs_.find(path); it != prefabs_.end()) return &it->second;
+    std::string text;
+    if (!std::filesystem::is_regular_file(path)) {
+      err = "unknown prefab " + Quoted(name) + " (no file " + path + ")";
+      return nullptr;
+    }
+    Json doc;
+    if (!JsonRecord::ReadFile(path, text, err)) return nullptr;
+    if (!JsonRecord::ParseText(text, doc, err)) {
+      err = "prefab " + Quoted(name) + ": " + path + ": " + err;
+      return nullptr;
+    }
+    return &prefabs_.emplace(path, std::move(doc)).first->second;
+  }
+
+  GameObject* BuildInstance(const Json& j, Transform* parent, const ContextPtr& ctx, const std::string& label) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k != "prefab" && k != "name" && k != "tag" && k != "active" && k != "transform" && k != "overrides" &&
+          k != "components" && k != "children") {
+        Fail(ctx, PathOf(parent, label),
+             "unknown key " + Quoted(k) + " (expected " +
+                 KeyList({"prefab", "name", "tag", "active", "transform", "overrides", "components", "children"}) + ")");
+        return nullptr;
+      }
+    }
+    const Json& prefab = j["prefab"];
+    std::string here = PathOf(parent, j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : label);
+    if (!prefab.is_string() || prefab.get<std::string>().empty()) {
+      Fail(ctx, here, "prefab: expected a prefab name");
+      return nullptr;
+    }
+    const std::string prefabName = prefab.get<std::string>();
+    for (const auto& open : expanding_)
+      if (open == prefabName) {
+        Fail(ctx, here, "prefab " + Quoted(prefabName) + " contains itself");
+        return nullptr;
+      }
+    std::string path, err;
+    const Json* doc = LoadPrefab(prefabName, path, err);
+    if (!doc) {
+      Fail(ctx, here, err);
+      return nullptr;
+    }
+
+    auto inner = std::make_shared<FileContext>();
+    inner->file = path;
+    inner->isPrefab = true;
+    expanding_.push_back(prefabName);
+    GameObject* root = BuildObject(*doc, parent, inner, prefabName);
+    expanding_.pop_back();
+    if (!root) return nullptr;
+    inner->instanceRoot = root;
+    inner->authoredRootName = root->name;
+
+    if (auto name = j.find("name"); name != j.end()) {
+      if (!name->is_string() || name->get<std::string>().empty()) {
+        Fail(ctx, here, "name: expected a non-empty string");
+        return nullptr;
+      }
+      root->name = name->get<std::string>();
+    }
+    if (!ApplyObjectKeys(*root, j, ctx)) return nullptr;
+    if (auto comps = j.find("components"); comps != j.end())
+      if (!AddComponents(*root, *comps, ctx)) return nullptr;
+    if (auto kids = j.find("children"); kids != j.end())
+      if (!AddChildren(*root, *kids, ctx)) return nullptr;
+    if (auto ov = j.find("overrides"); ov != j.end())
+      if (!ApplyOverrides(*root, prefabName, *ov, ctx)) return nullptr;
+    return root;
+  }
+
+  // "Child/Path:Type.field" (or "Type.field" for the instance's root) -> value.
+  bool ApplyOverrides(GameObject& root, const std::string& prefabName, const Json& ov, const ContextPtr& ctx) {
+    if (!ov.is_object()) return Fail(ctx, root.path(), "overrides: expected an object of \"Child/Path:Type.field\": value");
+    for (auto it = ov.begin(); it != ov.end(); ++it) {
+      const std::string& key = it.key();
+      size_t colon = key.rfind(':');
+      std::string childPath = colon == std::string::npos ? std::string() : key.substr(0, colon);
+      std::string member = colon == std::string::npos ? key : key.substr(colon + 1);
+      size_t dot = member.find('.');
+      std::string where = "overrides[" + Quoted(key) + "]";
+      if (dot == std::string::npos || dot == 0 || dot + 1 == member.size())
+        return Fail(ctx, root.path(), where + ": expected \"Child/Path:Type.field\"");
+      std::string typeName = member.substr(0, dot);
+      std::string field = member.substr(dot + 1);
+      GameObject* target = ScenePath::Below(root, childPath);
+      if (!target) return Fail(ctx, root.path(), where + ": prefab " + Quoted(prefabName) + " has no object " + Quoted(childPath));
+      if (typeName == GameObjectFields::typeName) {
+        // Applied at once: a renamed child must be found by its new name from here on.
+        const FieldInfo* f = GameObjectFields::Find(field);
+        if (!f) return Fail(ctx, target->path(), "GameObject." + field + ": no such value (expected name, tag, activeSelf)");
+        if (f->readOnly) return Fail(ctx, target->path(), "GameObject." + field + ": the value is read-only");
+        std::string err;
+        if (f->kind == FieldKind::String && (!it.value().is_string() || it.value().get<std::string>().empty()))
+          err = "expected a non-empty string";
+        else
+          err = f->set(target, it.value(), ValueContext{});
+        if (!err.empty()) return Fail(ctx, target->path(), "GameObject." + field + ": " + err);
+        continue;
+      }
+      if (!TypeRegistry::Get().Find(typeName)) return Fail(ctx, target->path(), where + ": unknown component type " + Quoted(typeName));
+      Component* c = target->GetComponentByTypeName(typeName);
+      if (!c) return Fail(ctx, target->path(), where + ": the object has no " + typeName + " component");
+      if (!QueueField(*target, *c, field, it.value(), ctx)) return false;
+    }
+    return true;
+  }
+
+  // --- pass 2 ---
+  GameObject* Resolve(const FileContext& ctx, std::string_view path) const {
+    if (!ctx.isPrefab) return ScenePath::FromRoots(scene_.roots(), path);
+    if (!ctx.instanceRoot) return nullptr;
+    size_t slash = path.find('/');
+    if (path.substr(0, slash) != ctx.authoredRootName) return nullptr;
+    return ScenePath::Below(*ctx.instanceRoot, slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1));
+  }
+
+  bool SetFields() {
+    for (const PendingSet& p : pending_) {
+      ValueContext vc;
+      const FileContext* fc = p.context.get();
+      vc.resolveObject = [this, fc](std::string_view path) { return Resolve(*fc, path); };
+      std::string err = p.field->set(p.owner, *p.value, vc);
+      if (err.empty()) err = CheckListeners(*p.field, *p.value, vc);
+      if (!err.empty()) return Fail(p.context, p.object->path(), p.label + ": " + err);
+    }
+    return true;
+  }
+
+  // Button-style listeners are records {target, component, method}: the component type must
+  // be registered, have the method, and be on the target.
+  static std::string CheckListeners(const FieldInfo& f, const Json& v, const ValueContext& vc) {
+    if (f.kind == FieldKind::Array && f.element) {
+      if (!v.is_array()) return {};
+      for (size_t i = 0; i < v.size(); ++i) {
+        std::string err = CheckListeners(*f.element, v[i], vc);
+        if (!err.empty()) return "element " + std::to_string(i) + ": " + err;
+      }
+      return {};
+    }
+    if (f.kind != FieldKind::Record || !f.record || !IsListenerRecord(*f.record) || !v.is_object()) return {};
+    auto text = [&](const char* key) { return v.contains(key) && v[key].is_string() ? v[key].get<std::string>() : std::string(); };
+    std::string typeName = text("component"), method = text("method"), targetPath = text("target");
+    if (targetPath.empty()) return "target: expected the path of the listener's object";
+    if (typeName.empty()) return "component: expected the listener's component type";
+    const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+    if (!type) return "component: unknown component type " + Quoted(typeName);
+    if (method.empty()) return "method: expected a method name";
+    if (!type->FindMethod(method)) return "method: " + typeName + " has no method " + Quoted(method);
+    GameObject* target = vc.resolveObject(targetPath);
+    if (target && !target->GetComponentByTypeName(typeName))
+      return "target: the object " + Quoted(targetPath) + " has no " + typeName + " component";
+    return {};
+  }
+
+  Scene& scene_;
+  ContextPtr sceneContext_;
+  std::vector<PendingSet> pending_;
+  std::map<std::string, Json> prefabs_;  // map nodes stay put, so pending values may point in
+  std::vector<std::string> expanding_;
+  std::string error_;
+};
+
+}  // namespace
+
+void SceneLoader::SetAssetsRoot(std::string root) {
+  std::lock_guard lock(RootMutex());
+  ExplicitRoot() = std::move(root);
+}
+
+std::string SceneLoader::AssetsRoot() {
+  {
+    std::lock_guard lock(RootMutex());
+    if (!ExplicitRoot().empty()) return ExplicitRoot();
+  }
+  if (const char* env = std::getenv("CRIBSHEET_ASSETS"); env && *env) return env;
+  return CRIBSHEET_DEFAULT_ASSETS;
+}
+
+std::string SceneLoader::ScenePath(std::string_view sceneName) { return AssetsRoot() + "/scenes/" + std::string(sceneName) + ".json"; }
+
+std::string SceneLoader::PrefabPath(std::string_view prefabName) { return AssetsRoot() + "/prefabs/" + std::string(prefabName) + ".json"; }
+
+bool SceneLoader::SceneExists(std::string_view sceneName) { return std::filesystem::is_regular_file(ScenePath(sceneName)); }
+
+bool SceneLoader::LoadScene(const std::string& sceneName, Scene& into, std::string& error) {
+  std::string path = ScenePath(sceneName);
+  if (!std::filesystem::is_regular_file(path)) {
+    error = "no scene named '" + sceneName + "' (no file " + path + ")";
+    return false;
+  }
+  std::string text;
+  if (!JsonRecord::ReadFile(path, text, error)) return false;
+  return LoadSceneText(text, path, into, error);
+}
+
+bool SceneLoader::LoadSceneText(std::string_view text, const std::string& file, Scene& into, std::string& error) {
+  Engine* engine = Engine::TryInstance();
+  if (!engine || !engine->isBuilding(&into)) {
+    error = file + ": scenes are built only while the engine loads them";
+    return false;
+  }
+  Json doc;
+  std::string parseError;
+  if (!JsonRecord::ParseText(text, doc, parseError)) {
+    error = file + ": " + parseError;
+    return false;
+  }
+  SceneBuilder builder(into, file);
+  if (builder.Build(doc)) return true;
+  error = builder.error();
+  return false;
+}
+
+void SceneLoader::Install(Engine& engine) {
+  engine.SetSceneSource([](const std::string& name, Scene& into, std::string& error) { return LoadScene(name, into, error); });
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// SceneLoader: builds scenes from assets/scenes/<Name>.json, with prefab instances from
+// assets/prefabs/<Name>.json, as the Engine's scene source. The format is described in
+// docs/scene-format.md. A file with any error builds nothing and gives one line naming the
+// file, the object path and the field.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+class Scene;
+
+class SceneLoader {
+ public:
+  // The assets folder: the one set here, else $CRIBSHEET_ASSETS, else the build's default.
+  static void SetAssetsRoot(std::string root);  // empty: back to the environment/default
+  static std::string AssetsRoot();
+  static std::string ScenePath(std::string_view sceneName);
+  static std::string PrefabPath(std::string_view prefabName);
+  static bool SceneExists(std::string_view sceneName);
+
+  // Builds the scene file of `sceneName` into `into`. Only valid while the Engine builds
+  // `into` (inside a scene source), so that nothing goes live before the whole scene is made.
+  static bool LoadScene(const std::string& sceneName, Scene& into, std::string& error);
+  // The same from JSON text; `file` names the text in error lines. Prefabs come from the
+  // assets folder.
+  static bool LoadSceneText(std::string_view text, const std::string& file, Scene& into, std::string& error);
+
+  // Makes the loader the engine's scene source (scenes registered in code still come first).
+  static void Install(Engine& engine);
+};
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+// The cribsheet executable, run headless as a user or CI would: command-line options, scripts
+// and their exit codes (0 success, 1 failed expect, 2 bad script, command line or scene).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+};
+
+std::string Fixture(const std::string& rel) { return std::string(CRIBSHEET_FIXTURES_DIR) + "/" + rel; }
+
+// Runs the binary with the fixtures as its assets and a private data folder.
+RunResult RunBinary(const std::string& args, const std::string& env = "") {
+  fs::path data = fs::path(testing::TempDir()) / "cribsheet_cli_data";
+  std::string cmd = "env CRIBSHEET_ASSETS='" + std::string(CRIBSHEET_FIXTURES_DIR) + "' CRIBSHEET_DATA_DIR='" + data.string() +
+                    "' SDL_AUDIODRIVER=dummy " + env + " '" + CRIBSHEET_BINARY + "' " + args + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(CliTest, HelpAndVersionExitWithZero) {
+  RunResult help = RunBinary("--help");
+  EXPECT_EQ(help.exitCode, 0) << help.output;
+  for (const char* opt : {"--headless", "--script", "--scene", "--seed", "--fixed-dt", "--screenshot", "--frames", "--width", "--height", "--fullscreen"})
+    EXPECT_TRUE(Has(help.output, opt)) << opt;
+  RunResult version = RunBinary("--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(Has(version.output, "cribsheet " CRIBSHEET_VERSION)) << version.output;
+}
+
+TEST(CliTest, BadCommandLinesExitWithTwo) {
+  const char* cases[] = {
+      "--headless --no-such-option",
+      "--headless --script /no/such/script.txt",
+      "--headless --frames -1",
+      "--headless --fixed-dt 0",
+      "--headless --seed lots",
+      "--headless --screenshot shot.png",  // no --frames: no moment to take it
+  };
+  for (const char* args : cases) {
+    RunResult r = RunBinary(args);
+    EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+  }
+}
+
+TEST(CliTest, HeadlessRunOfAFirstSceneForSomeFrames) {
+  RunResult ok = RunBinary("--headless --scene Plain --frames 3 --seed 7");
+  EXPECT_EQ(ok.exitCode, 0) << ok.output;
+  EXPECT_TRUE(Has(ok.output, "scene 'Plain' loaded")) << ok.output;
+
+  RunResult broken = RunBinary("--headless --scene Broken --frames 1");
+  EXPECT_EQ(broken.exitCode, 2);
+  EXPECT_TRUE(Has(broken.output, "Broken.json: Cube: components[0]: unknown component type 'NoSuchComponent'")) << broken.output;
+
+  RunResult missing = RunBinary("--headless --scene Nowhere --frames 1");
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_TRUE(Has(missing.output, "Nowhere")) << missing.output;
+}
+
+TEST(CliTest, ScriptExitCodes) {
+  struct Case {
+    const char* script;
+    int exitCode;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  };
+  const Case cases[] = {
+      {"pass.txt", 0, {"Cube:Transform.position = (1, 2, 3)", "Bulb active = false"}, {}},
+      {"fail_expect.txt", 1, {"fail_expect.txt:3: expect failed", "actual (1, 2, 3)", "expected == (9, 9, 9)"}, {"not reached"}},
+      {"bad_line.txt", 2, {"bad_line.txt:3: no field 'nothing' on Transform"}, {"not reached"}},
+      {"bad_scene.txt", 2, {"bad_scene.txt:2: scene 'Broken' did not load", "NoSuchComponent"}, {"not reached"}},
+      {"panel.txt", 0, {"sounds =\n", "sounds = TestBeep\n"}, {}},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunBinary("--headless --script '" + Fixture("scripts/") + c.script + "'");
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.script << "\n" << r.output;
+    for (const char* p : c.present) EXPECT_TRUE(Has(r.output, p)) << c.script << " lacks: " << p << "\n" << r.output;
+    for (const char* a : c.absent) EXPECT_FALSE(Has(r.output, a)) << c.script << " has: " << a;
+  }
+}
+
+TEST(CliTest, FixedStepFromTheCommandLineAndASceneBeforeTheScript) {
+  RunResult timed = RunBinary("--headless --fixed-dt 0.25 --script '" + Fixture("scripts/timing.txt") + "'");
+  EXPECT_EQ(timed.exitCode, 0) << timed.output;
+
+  // A script starts with no scene loaded, unless --scene names one.
+  fs::path script = fs::path(testing::TempDir()) / "cli_scene_first.txt";
+  FILE* f = fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("expect Time.frameCount == 1\nactive Cube\n", f);
+  fclose(f);
+  RunResult withScene = RunBinary("--headless --scene Plain --script '" + script.string() + "'");
+  EXPECT_EQ(withScene.exitCode, 0) << withScene.output;
+  EXPECT_TRUE(Has(withScene.output, "Cube active = true")) << withScene.output;
+  RunResult without = RunBinary("--headless --script '" + script.string() + "'");
+  EXPECT_EQ(without.exitCode, 1) << without.output;
+  fs::remove(script);
+}
+
+TEST(CliTest, HeadlessScreenshotIsRefusedClearly) {
+  RunResult r = RunBinary("--headless --scene Plain --frames 1 --screenshot '" + (fs::path(testing::TempDir()) / "never.png").string() + "'");
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_TRUE(Has(r.output, "never.png")) << r.output;
+}
+
+// The window backend on SDL's offscreen driver: a scene, a few frames and a PNG of the last one.
+TEST(CliTest, WindowedRunSavesAScreenshot) {
+  fs::path shot = fs::path(testing::TempDir()) / "cli_window_shot.png";
+  fs::remove(shot);
+  // The GL driver is loaded and unloaded at run time and leaks at exit; our own code's leaks
+  // are checked by the headless runs.
+  RunResult r = RunBinary("--scene Panel --frames 3 --width 640 --height 360 --screenshot '" + shot.string() + "'",
+                          "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
+  if (r.exitCode == 2 && Has(r.output, "cannot start the window backend")) GTEST_SKIP() << "no offscreen video here: " << r.output;
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  FILE* f = fopen(shot.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char magic[8] = {};
+  EXPECT_EQ(fread(magic, 1, 8, f), 8u);
+  fclose(f);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(magic), 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  fs::remove(shot);
+}
+
+}  // namespace
