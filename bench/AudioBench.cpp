@@ -1,0 +1,92 @@
+// Benchmarks of the audio module: building the game's whole set of sounds from their recipes
+// (what a first run pays before it can play), each sound alone, and the audio step of a frame
+// with many playing sources on the null device.
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/Synth.h"
+#include "engine/audio/SynthRecipe.h"
+#include "engine/backend/null/NullAudio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/scene/EngineTypes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kSounds[] = {"BGM",     "IntroDay", "Key",    "Enter",   "Wrong",    "Answered", "Win",
+                               "End",     "TowardsPlayer", "Anomaly", "Glitch", "Sponsor", "Footstep", "Chime"};
+
+std::string ReadRecipe(const std::string& name) {
+  std::ifstream in(engine::AudioClipLibrary::RecipePath(name));
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Reads and renders one recipe, past the cache.
+int64_t Build(const std::string& name, const std::string& text) {
+  engine::SynthRecipe recipe;
+  std::string error;
+  if (!engine::SynthRecipe::ParseText(text, name, recipe, error)) return 0;
+  return engine::Synth::Build(name, recipe)->samplesPerChannel();
+}
+
+void BuildAllGameSounds(benchmark::State& state) {
+  std::vector<std::pair<std::string, std::string>> recipes;
+  for (const char* name : kSounds) recipes.emplace_back(name, ReadRecipe(name));
+  int64_t frames = 0;
+  for (auto _ : state) {
+    for (const auto& [name, text] : recipes) frames += Build(name, text);
+  }
+  // Seconds of sound made per second of work.
+  state.counters["audio_s"] = benchmark::Counter(static_cast<double>(frames) / engine::AudioClip::kSampleRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BuildAllGameSounds)->Unit(benchmark::kMillisecond);
+
+void BuildOneSound(benchmark::State& state, const char* name) {
+  const std::string text = ReadRecipe(name);
+  for (auto _ : state) benchmark::DoNotOptimize(Build(name, text));
+}
+#define CRIBSHEET_SOUND_BENCH(N) BENCHMARK_CAPTURE(BuildOneSound, N, #N)->Unit(benchmark::kMillisecond)
+CRIBSHEET_SOUND_BENCH(BGM);
+CRIBSHEET_SOUND_BENCH(End);
+CRIBSHEET_SOUND_BENCH(Sponsor);
+CRIBSHEET_SOUND_BENCH(Anomaly);
+CRIBSHEET_SOUND_BENCH(Glitch);
+CRIBSHEET_SOUND_BENCH(Key);
+
+void AudioStepWithPlayingSources(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+  engine::Engine e;
+  e.SetFixedStep(1.0 / 60.0);
+  engine::RegisterCoreTypes();
+  engine::RegisterAudioTypes();
+  e.GetSystem<engine::AudioSystem>().SetBackend(std::make_unique<engine::NullAudio>());
+  engine::AudioClipLibrary::Get().Add(engine::AudioClip::FromFloat("BenchLoop", std::vector<float>(2 * 44100, 0.1f)));
+  e.RegisterScene("B", [&](engine::Scene&) {});
+  e.LoadSceneNow("B");
+  std::vector<engine::AudioSource*> sources;
+  for (int i = 0; i < state.range(0); ++i) {
+    auto& s = engine::GameObject::Create("S")->AddComponent<engine::AudioSource>();
+    s.clip = "BenchLoop";
+    s.loop = true;
+    s.outputGroup = i % 2 ? "Music" : "Effects";
+    s.Play();
+  }
+  for (auto _ : state) {
+    e.Frame();
+    benchmark::DoNotOptimize(e.GetSystem<engine::AudioSystem>().PlayingNames());
+  }
+  engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+}
+BENCHMARK(AudioStepWithPlayingSources)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

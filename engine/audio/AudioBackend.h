@@ -1,0 +1,55 @@
+// AudioBackend: the device under the AudioSystem. A voice plays one clip at a time and is
+// started, stopped, paused, resumed and turned up or down on its own; the system gives each
+// source one voice and each one-shot another. Backends: NullAudio (headless; keeps the same
+// state a device would) and SdlAudio (SDL_mixer, a channel per voice).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class AudioClip;
+
+using VoiceId = int32_t;
+inline constexpr VoiceId kNoVoice = -1;
+
+enum class VoiceState { Stopped, Playing, Paused };
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+
+  virtual std::string_view name() const = 0;
+  // Opening twice is harmless; false with a reason when there is no device.
+  virtual bool Open(std::string& error) = 0;
+  virtual void Close() = 0;
+  virtual bool isOpen() const = 0;
+
+  // A new, stopped voice; kNoVoice when the device has none left.
+  virtual VoiceId CreateVoice() = 0;
+  // Stops the voice and frees it; its id may be handed out again.
+  virtual void DestroyVoice(VoiceId voice) = 0;
+
+  // Starts `clip` from its beginning on the voice, whatever the voice was doing. `volume` is
+  // the final level in 0..1; a looping voice plays until stopped.
+  virtual void Play(VoiceId voice, std::shared_ptr<const AudioClip> clip, float volume, bool loop) = 0;
+  virtual void Stop(VoiceId voice) = 0;
+  // Pause affects only a playing voice, Resume only a paused one.
+  virtual void Pause(VoiceId voice) = 0;
+  virtual void Resume(VoiceId voice) = 0;
+  virtual void SetVolume(VoiceId voice, float volume) = 0;
+
+  // A voice that reached the end of a clip that does not loop is Stopped.
+  virtual VoiceState State(VoiceId voice) const = 0;
+  // Seconds into the clip (0 when stopped).
+  virtual double Position(VoiceId voice) const = 0;
+
+  // Once per frame with the frame's unscaled step: a device without a clock of its own moves its
+  // voices on here; a real one does its per-frame upkeep.
+  virtual void Advance(double /*unscaledSeconds*/) {}
+};
+
+}  // namespace engine

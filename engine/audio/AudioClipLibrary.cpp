@@ -1,0 +1,115 @@
+// AudioClipLibrary: the name-to-clip cache and the recipe loader behind AudioClip::Load.
+#include "engine/audio/AudioClipLibrary.h"
+
+#include "engine/audio/Synth.h"
+#include "engine/audio/SynthRecipe.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+std::mutex& RootMutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& ExplicitRoot() {
+  static std::string root;
+  return root;
+}
+
+}  // namespace
+
+AudioClipLibrary& AudioClipLibrary::Get() {
+  static AudioClipLibrary library;
+  return library;
+}
+
+void AudioClipLibrary::SetAssetsRoot(std::string root) {
+  {
+    std::lock_guard lock(RootMutex());
+    if (ExplicitRoot() == root) return;
+    ExplicitRoot() = std::move(root);
+  }
+  // Clips already built came from the old folder.
+  Get().ForgetRecipes();
+}
+
+std::string AudioClipLibrary::AssetsRoot() {
+  {
+    std::lock_guard lock(RootMutex());
+    if (!ExplicitRoot().empty()) return ExplicitRoot();
+  }
+  if (const char* env = std::getenv("CRIBSHEET_ASSETS"); env && *env) return env;
+  return CRIBSHEET_DEFAULT_ASSETS;
+}
+
+std::string AudioClipLibrary::RecipePath(const std::string& name) { return AssetsRoot() + "/sounds/" + name + ".json"; }
+
+std::shared_ptr<const AudioClip> AudioClipLibrary::Load(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second.clip;
+  std::shared_ptr<const AudioClip> clip;
+  const std::string path = RecipePath(name);
+  std::ifstream in;
+  const bool plainName = !name.empty() && name.find_first_of("/\\") == std::string::npos;
+  if (plainName) in.open(path, std::ios::binary);
+  if (!plainName) {
+    Log::Warning("audio clip '{}': not a clip name (no recipe looked up)", name);
+  } else if (!in) {
+    Log::Warning("audio clip '{}': no recipe at {}", name, path);
+  } else {
+    std::stringstream text;
+    text << in.rdbuf();
+    SynthRecipe recipe;
+    std::string error;
+    if (SynthRecipe::ParseText(text.str(), path, recipe, error)) clip = Synth::Build(name, recipe);
+    else Log::Warning("audio clip '{}' not built: {}", name, error);
+  }
+  clips_[name] = Entry{clip, true};
+  return clip;
+}
+
+void AudioClipLibrary::Add(std::shared_ptr<const AudioClip> clip) {
+  if (!clip) return;
+  std::lock_guard lock(mutex_);
+  std::string name = clip->name();
+  clips_[name] = Entry{std::move(clip), false};
+}
+
+std::vector<std::string> AudioClipLibrary::LoadAll() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  const std::filesystem::path folder = AssetsRoot() + "/sounds";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    std::string name = entry.path().stem().string();
+    {
+      std::lock_guard lock(mutex_);
+      if (clips_.count(name)) continue;
+    }
+    Load(name);
+    names.push_back(std::move(name));
+  }
+  if (ec) Log::Warning("audio: cannot list {}: {}", folder.string(), ec.message());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void AudioClipLibrary::ForgetRecipes() {
+  std::lock_guard lock(mutex_);
+  std::erase_if(clips_, [](const auto& item) { return item.second.fromRecipe; });
+}
+
+void AudioClipLibrary::Clear() {
+  std::lock_guard lock(mutex_);
+  clips_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+// AudioSystem: the device, the mixer groups and the per-frame upkeep of the sources.
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+
+namespace engine {
+
+AudioSystem::AudioSystem() {
+  groups_.push_back(std::make_unique<AudioMixerGroup>("Master", nullptr));
+  groups_.push_back(std::make_unique<AudioMixerGroup>("Music", groups_[0].get()));
+  groups_.push_back(std::make_unique<AudioMixerGroup>("Effects", groups_[0].get()));
+}
+
+AudioSystem::~AudioSystem() {
+  // Sources normally leave in OnDisable first; any still here must not reach back into us.
+  for (AudioSource* s : sources_) {
+    s->ReleaseVoices();
+    s->system_ = nullptr;
+  }
+  sources_.clear();
+  if (backend_) backend_->Close();
+}
+
+void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
+  if (backend_) {
+    for (AudioSource* s : sources_) s->ReleaseVoices();
+    backend_->Close();
+  }
+  backend_ = std::move(backend);
+  if (backend_ && !backend_->isOpen()) {
+    std::string error;
+    if (!backend_->Open(error)) {
+      Log::Warning("audio: the {} device did not open ({}); sources stay silent", backend_->name(), error);
+      backend_.reset();
+      return;
+    }
+  }
+  if (backend_) Log::Info("audio: using the {} device", backend_->name());
+}
+
+AudioMixerGroup* AudioSystem::FindGroup(std::string_view name) const {
+  for (const auto& g : groups_)
+    if (g->name() == name) return g.get();
+  return nullptr;
+}
+
+void AudioSystem::PreUpdate() {
+  // The time since the last frame passed before this frame's Updates, whose Play calls start
+  // voices at this frame's moment.
+  if (backend_) backend_->Advance(Time::unscaledDeltaTime);
+}
+
+void AudioSystem::LateUpdate() {
+  if (!backend_) return;
+  // A source's Refresh never registers or removes sources, so the list is stable here.
+  for (AudioSource* s : sources_) s->Refresh();
+}
+
+void AudioSystem::OnSceneLoaded(Scene&) {
+  for (AudioSource* s : sources_)
+    if (!s->clip.empty()) s->ResolveClip();
+}
+
+std::vector<std::string> AudioSystem::PlayingNames() const {
+  std::vector<std::string> names;
+  for (const AudioSource* s : sources_) s->CollectPlayingNames(names);
+  return names;
+}
+
+void AudioSystem::Register(AudioSource& source) {
+  if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
+}
+
+void AudioSystem::Unregister(AudioSource& source) { sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end()); }
+
+}  // namespace engine
