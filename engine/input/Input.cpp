@@ -16,10 +16,12 @@ struct Event {
   bool down = false;
   Vector2 v{0.0f};
   std::string text;
+  bool device = false;
 };
 
 struct State {
   std::array<bool, kKeys> held{}, down{}, up{};
+  std::array<bool, kKeys> rawDown{};  // device presses while captured, for the console
   std::array<bool, kButtons> bHeld{}, bDown{}, bUp{};
   Vector2 motion{0.0f};
   float scroll = 0.0f;
@@ -71,18 +73,22 @@ std::string KeyName(KeyCode key) {
   return i >= 0 && i < kKeys ? kKeyNames[i] : "None";
 }
 
-bool Input::GetKey(KeyCode key) { return !S().captured && ValidKey(key) && S().held[static_cast<int>(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return !S().captured && GetKeyDownRaw(key); }
-bool Input::GetKeyUp(KeyCode key) { return !S().captured && ValidKey(key) && S().up[static_cast<int>(key)]; }
-bool Input::GetKeyDownRaw(KeyCode key) { return ValidKey(key) && S().down[static_cast<int>(key)]; }
-void Input::SetCaptured(bool captured) { S().captured = captured; }
+bool Input::GetKey(KeyCode key) { return ValidKey(key) && S().held[static_cast<int>(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && S().down[static_cast<int>(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return ValidKey(key) && S().up[static_cast<int>(key)]; }
+bool Input::GetKeyDownRaw(KeyCode key) {
+  return ValidKey(key) && (S().down[static_cast<int>(key)] || S().rawDown[static_cast<int>(key)]);
+}
+void Input::SetCaptured(bool captured) {
+  if (captured && !S().captured) QueueReleaseAll();
+  S().captured = captured;
+}
 bool Input::captured() { return S().captured; }
 bool Input::GetMouseButton(int b) { return ValidButton(b) && S().bHeld[b]; }
 bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().bDown[b]; }
 bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().bUp[b]; }
 
 float Input::GetAxis(std::string_view axis) {
-  if (S().captured) return 0.0f;
   if (axis == "Mouse X") return S().motion.x * axisScale;
   if (axis == "Mouse Y") return -S().motion.y * axisScale;  // screen y grows downwards
   if (axis == "Mouse ScrollWheel") return S().scroll * axisScale;
@@ -123,6 +129,11 @@ void Input::QueueMouseMotion(float dx, float dy) { S().queue.push_back({Event::M
 void Input::QueuePointerPosition(Vector2 p) { S().queue.push_back({Event::Pointer, 0, false, p, {}}); }
 void Input::QueueScroll(float amount) { S().queue.push_back({Event::Scroll, 0, false, {amount, 0.0f}, {}}); }
 void Input::QueueText(std::string_view utf8) { S().queue.push_back({Event::Text, 0, false, {}, std::string(utf8)}); }
+void Input::QueueDeviceKey(KeyCode key, bool down) {
+  if (ValidKey(key)) S().queue.push_back({Event::Key, static_cast<int>(key), down, {}, {}, true});
+}
+void Input::QueueDeviceMotion(float dx, float dy) { S().queue.push_back({Event::Motion, 0, false, {dx, dy}, {}, true}); }
+void Input::QueueDeviceScroll(float amount) { S().queue.push_back({Event::Scroll, 0, false, {amount, 0.0f}, {}, true}); }
 void Input::QueueReleaseAll() { S().queue.push_back({Event::ReleaseAll, 0, false, {}, {}}); }
 
 void Input::BeginFrame() {
@@ -134,7 +145,13 @@ void Input::BeginFrame() {
   s.motion = Vector2(0.0f);
   s.scroll = 0.0f;
   s.text.clear();
+  s.rawDown.fill(false);
   for (const Event& e : s.queue) {
+    if (e.device && s.captured) {
+      // The console has the keyboard: a press only shows up raw, movement not at all.
+      if (e.kind == Event::Key && e.down) s.rawDown[e.code] = true;
+      if (e.kind == Event::Key || e.kind == Event::Motion || e.kind == Event::Scroll) continue;
+    }
     switch (e.kind) {
       case Event::Key:
         if (e.down && !s.held[e.code]) s.down[e.code] = true;

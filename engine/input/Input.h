@@ -46,8 +46,9 @@ class Input {
   static const std::string& inputString();
   static bool anyKeyDown();
 
-  // While captured (the developer console is open), the keyboard and the axes read as idle
-  // for the game; the console reads keys through GetKeyDownRaw and the typed text.
+  // While captured (the developer console is open), the keyboard and the pointer movement of
+  // the device do not reach the game (the console reads them through GetKeyDownRaw and the
+  // typed text); scripted input (Queue*) still does. Capturing releases what the device held.
   static void SetCaptured(bool captured);
   static bool captured();
   static bool GetKeyDownRaw(KeyCode key);
@@ -67,6 +68,10 @@ class Input {
   static void QueuePointerPosition(Vector2 position);
   static void QueueScroll(float amount);
   static void QueueText(std::string_view utf8);
+  // The same from the keyboard and mouse of the machine (the window backend).
+  static void QueueDeviceKey(KeyCode key, bool down);
+  static void QueueDeviceMotion(float dx, float dy);
+  static void QueueDeviceScroll(float amount);
   // Focus lost: every held key and button goes up at the next frame.
   static void QueueReleaseAll();
 
