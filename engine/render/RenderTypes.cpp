@@ -1,8 +1,28 @@
-// Registers the render module's component types with the type registry.
+// Registers the render module's component types and the class-wide RenderSettings.
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Volume.h"
 #include "engine/scene/EngineTypes.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 
-void RegisterRenderTypes() {}
+void RegisterRenderTypes() {
+  auto& registry = TypeRegistry::Get();
+  registry.Register<Camera, Behaviour>("Camera");
+  registry.Register<MeshRenderer, Behaviour>("MeshRenderer");
+  registry.Register<Light, Behaviour>("Light");
+  registry.Register<Volume, Behaviour>("Volume");
+  if (!registry.Find("RenderSettings")) {
+    StaticsBuilder(registry.RegisterStatics("RenderSettings"))
+        .Static("ambientLight", &RenderSettings::ambientLight)
+        .Static("fog", &RenderSettings::fog)
+        .Static("fogColor", &RenderSettings::fogColor)
+        .Static("fogStartDistance", &RenderSettings::fogStartDistance)
+        .Static("fogEndDistance", &RenderSettings::fogEndDistance);
+  }
+}
 
 }  // namespace engine

@@ -1,0 +1,39 @@
+// NullPlatform: the platform of headless runs and tests. No window, no events, no pictures.
+#include "engine/app/Platform.h"
+#include "engine/backend/null/NullRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+
+namespace engine {
+namespace {
+
+class NullPlatform : public Platform {
+ public:
+  bool Init(const PlatformOptions& options, std::string& error) override {
+    Engine* e = Engine::TryInstance();
+    if (!e) {
+      error = "the headless platform needs a running engine";
+      return false;
+    }
+    e->InstallSystem<Renderer>(std::make_unique<NullRenderer>());
+    Screen::fullScreen = options.fullscreen;
+    return true;
+  }
+  void PumpEvents() override {}
+  bool quitRequested() const override { return quit_; }
+  void RequestQuit() override { quit_ = true; }
+  bool SaveScreenshot(const std::string& path, std::string& error) override {
+    error = "cannot write '" + path + "': the headless platform has no window to take a screenshot of";
+    return false;
+  }
+  void SetFullscreen(bool fullscreen) override { Screen::fullScreen = fullscreen; }
+
+ private:
+  bool quit_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateNullPlatform() { return std::make_unique<NullPlatform>(); }
+
+}  // namespace engine

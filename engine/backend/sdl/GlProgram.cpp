@@ -1,0 +1,85 @@
+// GlProgram: compiling, linking and uniform look-up.
+#include "engine/backend/sdl/GlProgram.h"
+
+namespace engine {
+namespace {
+
+GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
+  GLuint s = glCreateShader(stage);
+  const char* src = source.c_str();
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(len > 0 ? len : 1), '\0');
+    glGetShaderInfoLog(s, len, nullptr, log.data());
+    error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.c_str();
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+GlProgram::~GlProgram() {
+  if (program_) glDeleteProgram(program_);
+}
+
+std::string GlProgram::VersionHeader() {
+  if (epoxy_is_desktop_gl()) return "#version 330 core\n";
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+}
+
+bool GlProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource,
+                      const std::vector<const char*>& attributes, std::string& error,
+                      const std::vector<const char*>& defines) {
+  std::string header = VersionHeader();
+  for (const char* d : defines) header += std::string("#define ") + d + "\n";
+  GLuint vs = Compile(GL_VERTEX_SHADER, header + vertexSource, error);
+  if (!vs) {
+    error = std::string(name) + ": " + error;
+    return false;
+  }
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragmentSource, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    error = std::string(name) + ": " + error;
+    return false;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  for (size_t i = 0; i < attributes.size(); ++i) glBindAttribLocation(p, static_cast<GLuint>(i), attributes[i]);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(len > 0 ? len : 1), '\0');
+    glGetProgramInfoLog(p, len, nullptr, log.data());
+    error = std::string(name) + ": link: " + log.c_str();
+    glDeleteProgram(p);
+    return false;
+  }
+  if (program_) glDeleteProgram(program_);
+  program_ = p;
+  locations_.clear();
+  return true;
+}
+
+GLint GlProgram::Location(const char* uniform) {
+  auto it = locations_.find(uniform);
+  if (it != locations_.end()) return it->second;
+  GLint loc = glGetUniformLocation(program_, uniform);
+  locations_.emplace(uniform, loc);
+  return loc;
+}
+
+}  // namespace engine

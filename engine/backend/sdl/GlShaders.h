@@ -1,0 +1,24 @@
+// GlShaders: the GLSL sources of the renderer, in the subset shared by GLSL 3.30 and
+// GLSL ES 3.00 (no extensions); GlProgram puts the version line in front.
+#pragma once
+
+namespace engine {
+
+struct GlShaders {
+  // Lambert lighting with ambient, one directional and up to eight point lights, and fog. Built
+  // with VERTEX_LIGHTS for the static batches (light and fog per vertex), without it for the
+  // moving renderers (per pixel).
+  static const char* const kLitVertex;
+  static const char* const kLitFragment;
+  // Depth only, for the pass that lays down the nearest surfaces before any lighting is done.
+  static const char* const kDepthVertex;
+  static const char* const kDepthFragment;
+  // A full-window triangle that applies the vignette and the chromatic aberration.
+  static const char* const kEffectsVertex;
+  static const char* const kEffectsFragment;
+  // Interface quads and texts: tinted texture with optional rounded or round shape.
+  static const char* const kInterfaceVertex;
+  static const char* const kInterfaceFragment;
+};
+
+}  // namespace engine

@@ -1,0 +1,300 @@
+// SdlPlatform: window and context creation, the event pump, cursor, fullscreen, screenshots.
+#include "engine/backend/sdl/SdlPlatform.h"
+
+#include "engine/backend/null/NullRenderer.h"
+#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/PngWriter.h"
+#include "engine/backend/sdl/SdlKeyMap.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace engine {
+namespace {
+
+struct ContextKind {
+  const char* name;
+  int profile;
+  int major, minor;
+};
+
+// Desktop GL first; GLES 3.0 where the driver offers nothing else (phones, some EGL setups).
+const ContextKind kContexts[] = {
+    {"OpenGL 3.3 core", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3},
+    {"OpenGL ES 3.0", SDL_GL_CONTEXT_PROFILE_ES, 3, 0},
+};
+
+int MouseButton(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+SdlPlatform::~SdlPlatform() { Shutdown(); }
+
+GlRenderer* SdlPlatform::renderer() const {
+  Engine* e = Engine::TryInstance();
+  if (!e || !context_) return nullptr;
+  return dynamic_cast<GlRenderer*>(e->FindSystem<Renderer>());
+}
+
+bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
+  Engine* engine = Engine::TryInstance();
+  if (!engine) {
+    error = "the SDL platform needs a running engine";
+    return false;
+  }
+  // Touch arrives as finger events and becomes pointer input here; SDL must not add copies.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("SDL video could not start: ") + SDL_GetError();
+    return false;
+  }
+  videoStarted_ = true;
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  std::string attempts;
+  const ContextKind* made = nullptr;
+  for (const ContextKind& kind : kContexts) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The frame is drawn offscreen; the window only receives the finished picture.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+    if (!window_) {
+      attempts += std::string(kind.name) + ": no window (" + SDL_GetError() + "); ";
+      continue;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) {
+      made = &kind;
+      break;
+    }
+    attempts += std::string(kind.name) + ": " + SDL_GetError() + "; ";
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (!made) {
+    error = "no OpenGL context: " + attempts;
+    Shutdown();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+
+  int version = epoxy_gl_version();
+  bool desktop = epoxy_is_desktop_gl();
+  if ((desktop && version < 33) || (!desktop && version < 30)) {
+    error = std::string("the GL context is too old: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    Shutdown();
+    return false;
+  }
+  contextDescription_ = std::string(SDL_GetCurrentVideoDriver()) + ", " +
+                        reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+                        reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+
+  auto gl = std::make_unique<GlRenderer>(window_);
+  std::string glError;
+  if (!gl->Init(CRIBSHEET_DEFAULT_FONT, glError)) {
+    error = "the renderer could not start: " + glError;
+    gl.reset();
+    Shutdown();
+    return false;
+  }
+  engine->InstallSystem<Renderer>(std::move(gl));
+
+  fullscreen_ = options.fullscreen;
+  Screen::fullScreen = fullscreen_;
+  Screen::hasFocus = true;
+  UpdateScreenSize();
+  Input::onCursorChanged = [this](CursorLockMode lock, bool visible) { ApplyCursor(lock, visible); };
+  ApplyCursor(Input::lockState(), Input::cursorVisible());
+#if !defined(__ANDROID__)
+  // Typed text feeds the console; on a phone this would raise the on-screen keyboard.
+  SDL_StartTextInput();
+#endif
+  Log::Info("window {}x{} with {}", Screen::width, Screen::height, contextDescription_);
+  return true;
+}
+
+void SdlPlatform::Shutdown() {
+  if (context_) {
+    Input::onCursorChanged = nullptr;
+    if (locked_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    locked_ = false;
+    // The GL renderer's objects go while their context still exists.
+    if (Engine* e = Engine::TryInstance())
+      if (dynamic_cast<GlRenderer*>(e->FindSystem<Renderer>())) e->InstallSystem<Renderer>(std::make_unique<NullRenderer>());
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+  }
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (videoStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoStarted_ = false;
+  }
+}
+
+void SdlPlatform::UpdateScreenSize() {
+  if (!window_) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (w > 0 && h > 0) {
+    Screen::width = w;
+    Screen::height = h;
+  }
+}
+
+void SdlPlatform::ApplyCursor(CursorLockMode lock, bool visible) {
+  if (!window_) return;
+  bool wantLock = lock == CursorLockMode::Locked;
+  if (wantLock != locked_) {
+    if (SDL_SetRelativeMouseMode(wantLock ? SDL_TRUE : SDL_FALSE) != 0)
+      Log::Warning("pointer lock: {}", SDL_GetError());
+    locked_ = wantLock;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    // Freed, the pointer reappears where it was held: at the centre.
+    if (!wantLock && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) SDL_WarpMouseInWindow(window_, w / 2, h / 2);
+    Input::QueuePointerPosition(Vector2(static_cast<float>(Screen::width) * 0.5f, static_cast<float>(Screen::height) * 0.5f));
+  }
+  SDL_ShowCursor(visible && !wantLock ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlPlatform::SetFullscreen(bool fullscreen) {
+  Screen::fullScreen = fullscreen;
+  if (!window_ || fullscreen == fullscreen_) return;
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning("fullscreen: {}", SDL_GetError());
+    Screen::fullScreen = fullscreen_;
+    return;
+  }
+  fullscreen_ = fullscreen;
+  UpdateScreenSize();
+}
+
+bool SdlPlatform::SaveScreenshot(const std::string& path, std::string& error) {
+  GlRenderer* gl = renderer();
+  if (!gl) {
+    error = "cannot write '" + path + "': no window is open";
+    return false;
+  }
+  RgbaImage frame;
+  if (!gl->CaptureLastFrame(frame, error)) {
+    error = "cannot write '" + path + "': " + error;
+    return false;
+  }
+  return PngWriter::Write(path, frame, error);
+}
+
+void SdlPlatform::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  // Game code may ask for fullscreen through Screen::fullScreen.
+  if (Screen::fullScreen != fullscreen_) SetFullscreen(Screen::fullScreen);
+  if (locked_)
+    Input::QueuePointerPosition(Vector2(static_cast<float>(Screen::width) * 0.5f, static_cast<float>(Screen::height) * 0.5f));
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& e) {
+  // Window coordinates to drawable pixels (they differ on high-density displays).
+  int ww = 1, wh = 1;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  float sx = ww > 0 ? static_cast<float>(Screen::width) / static_cast<float>(ww) : 1.0f;
+  float sy = wh > 0 ? static_cast<float>(Screen::height) / static_cast<float>(wh) : 1.0f;
+  auto pointer = [&](float x, float y) { Input::QueuePointerPosition(Vector2(x * sx, y * sy)); };
+
+  switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Keys released while another window has the focus never reach us.
+          Input::QueueReleaseAll();
+          Screen::hasFocus = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Screen::hasFocus = true; break;
+        default: break;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND: Input::QueueReleaseAll(); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) break;
+      bool down = e.type == SDL_KEYDOWN;
+      if (down && (e.key.keysym.mod & KMOD_ALT) && e.key.keysym.sym == SDLK_RETURN) {
+        SetFullscreen(!fullscreen_);
+        break;
+      }
+      KeyCode key = SdlKeyMap::FromSdl(e.key.keysym.sym, e.key.keysym.scancode);
+      if (key != KeyCode::None) Input::QueueDeviceKey(key, down);
+      break;
+    }
+    case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      Input::QueueDeviceMotion(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+      if (!locked_) pointer(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      int b = MouseButton(e.button.button);
+      if (b < 0) break;
+      if (!locked_) pointer(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      Input::QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      float y = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+      Input::QueueDeviceScroll(y);
+      break;
+    }
+    case SDL_FINGERDOWN:
+      if (touchFinger_ >= 0) break;  // one finger is the pointer; others are ignored
+      touchFinger_ = static_cast<long long>(e.tfinger.fingerId);
+      pointer(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+      Input::QueueMouseButton(0, true);
+      break;
+    case SDL_FINGERMOTION:
+      if (static_cast<long long>(e.tfinger.fingerId) != touchFinger_) break;
+      pointer(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+      Input::QueueMouseMotion(e.tfinger.dx * static_cast<float>(ww) * sx, e.tfinger.dy * static_cast<float>(wh) * sy);
+      break;
+    case SDL_FINGERUP:
+      if (static_cast<long long>(e.tfinger.fingerId) != touchFinger_) break;
+      pointer(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+      Input::QueueMouseButton(0, false);
+      touchFinger_ = -1;
+      break;
+    default: break;
+  }
+}
+
+std::unique_ptr<Platform> CreateSdlPlatform() { return std::make_unique<SdlPlatform>(); }
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+// SdlPlatform: the desktop platform. A resizable SDL2 window with an OpenGL 3.3 core context
+// (OpenGL ES 3.0 when that is all there is), its events turned into engine::Input, pointer
+// lock, fullscreen, and PNG screenshots of the last frame. Init installs the GL renderer as
+// the engine's Renderer; the frame loop calls PumpEvents in step 1 (engine.pumpEvents).
+// Audio is not opened here.
+#pragma once
+
+#include "engine/app/Platform.h"
+#include "engine/input/Input.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class GlRenderer;
+
+class SdlPlatform : public Platform {
+ public:
+  SdlPlatform() = default;
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  bool Init(const PlatformOptions& options, std::string& error) override;
+  void PumpEvents() override;
+  bool quitRequested() const override { return quit_; }
+  void RequestQuit() override { quit_ = true; }
+  bool SaveScreenshot(const std::string& path, std::string& error) override;
+  void SetFullscreen(bool fullscreen) override;
+
+  // "GLX OpenGL 4.5 (Core Profile) Mesa ..." or similar, for logs and reports.
+  const std::string& contextDescription() const { return contextDescription_; }
+  // The renderer installed by Init (null before); owned by the engine.
+  GlRenderer* renderer() const;
+
+ private:
+  void HandleEvent(const SDL_Event& e);
+  void ApplyCursor(CursorLockMode lock, bool visible);
+  void UpdateScreenSize();
+  void Shutdown();
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
+  bool videoStarted_ = false;
+  bool quit_ = false;
+  bool fullscreen_ = false;
+  bool locked_ = false;
+  long long touchFinger_ = -1;  // the finger that acts as the pointer
+  std::string contextDescription_;
+};
+
+std::unique_ptr<Platform> CreateSdlPlatform();
+
+}  // namespace engine

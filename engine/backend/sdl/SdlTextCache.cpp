@@ -1,0 +1,118 @@
+// SdlTextCache: rasterisation of UTF-8 text (Simplified Chinese included) and the cache rules.
+#include "engine/backend/sdl/SdlTextCache.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+// Pictures of texts not drawn for this many frames are dropped.
+constexpr uint64_t kKeepFrames = 300;
+// Bigger pictures than this are not made (a runaway font size must not take the memory).
+constexpr int kMaxPixelSize = 512;
+
+int Horizontal(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperCenter:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::LowerCenter: return TTF_WRAPPED_ALIGN_CENTER;
+    case TextAnchor::UpperRight:
+    case TextAnchor::MiddleRight:
+    case TextAnchor::LowerRight: return TTF_WRAPPED_ALIGN_RIGHT;
+    default: return TTF_WRAPPED_ALIGN_LEFT;
+  }
+}
+
+}  // namespace
+
+SdlTextCache::~SdlTextCache() {
+  entries_.clear();
+  if (font_) TTF_CloseFont(font_);
+  if (ttfStarted_) TTF_Quit();
+}
+
+bool SdlTextCache::Init(const std::string& fontPath, std::string& error) {
+  if (!ttfStarted_) {
+    if (TTF_Init() != 0) {
+      error = std::string("SDL_ttf could not start: ") + TTF_GetError();
+      return false;
+    }
+    ttfStarted_ = true;
+  }
+  font_ = TTF_OpenFont(fontPath.c_str(), 24);
+  if (!font_) {
+    error = "cannot open the font '" + fontPath + "': " + TTF_GetError();
+    return false;
+  }
+  return true;
+}
+
+const SdlTextCache::Entry* SdlTextCache::Get(const UiDrawItem& item, float rasterScale, bool& rasterised) {
+  rasterised = false;
+  if (!font_ || item.utf8.empty()) return nullptr;
+  float size = item.fontSize * rasterScale;
+  if (!std::isfinite(size) || size < 1.0f) return nullptr;
+  int pixelSize = std::min(static_cast<int>(std::lround(size)), kMaxPixelSize);
+  int wrapWidth = item.wrap ? std::max(1, static_cast<int>(std::lround(item.rect.w * rasterScale))) : 0;
+
+  Entry& e = entries_[item.textKey];
+  e.lastUsed = frame_;
+  if (e.texture.id() && e.version == item.textVersion && e.pixelSize == pixelSize && e.wrapWidth == wrapWidth) return &e;
+
+  TTF_SetFontSize(font_, pixelSize);
+  TTF_SetFontStyle(font_, item.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+  TTF_SetFontWrappedAlign(font_, Horizontal(item.alignment));
+  std::string text(item.utf8);
+  // White on transparent: the item's colour tints it when drawn.
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* surface = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), white, static_cast<Uint32>(wrapWidth))
+                                       : TTF_RenderUTF8_Blended(font_, text.c_str(), white);
+  if (!surface) {
+    Log::Warning("text '{}': cannot be rasterised: {}", text.substr(0, 40), TTF_GetError());
+    entries_.erase(item.textKey);
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
+  SDL_FreeSurface(surface);
+  if (!rgba) {
+    entries_.erase(item.textKey);
+    return nullptr;
+  }
+  RgbaImage img;
+  img.width = rgba->w;
+  img.height = rgba->h;
+  img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < img.height; ++y)
+    std::memcpy(img.Pixel(0, y), static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                static_cast<size_t>(img.width) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+
+  e.texture.Upload(img, GlTexture::Use::Interface);
+  e.pixelWidth = img.width;
+  e.pixelHeight = img.height;
+  e.version = item.textVersion;
+  e.pixelSize = pixelSize;
+  e.wrapWidth = wrapWidth;
+  rasterised = true;
+  return &e;
+}
+
+void SdlTextCache::EndFrame() {
+  for (auto it = entries_.begin(); it != entries_.end();)
+    if (frame_ - it->second.lastUsed > kKeepFrames)
+      it = entries_.erase(it);
+    else
+      ++it;
+  ++frame_;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// SdlTextCache: texts of the interface rasterised with SDL_ttf into GL textures, kept while
+// they are drawn and made again only when the text, its style or its pixel size changes.
+#pragma once
+
+#include "engine/backend/sdl/GlTexture.h"
+#include "engine/ui/UiDrawList.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class SdlTextCache {
+ public:
+  struct Entry {
+    GlTexture texture;
+    int pixelWidth = 0;   // the rasterised picture's size in pixels
+    int pixelHeight = 0;
+    // What it was made from.
+    uint32_t version = 0;
+    int pixelSize = 0;
+    int wrapWidth = 0;
+    uint64_t lastUsed = 0;
+  };
+
+  SdlTextCache() = default;
+  ~SdlTextCache();
+  SdlTextCache(const SdlTextCache&) = delete;
+  SdlTextCache& operator=(const SdlTextCache&) = delete;
+
+  // Opens the font file; false (with a reason) when SDL_ttf or the font cannot be opened.
+  bool Init(const std::string& fontPath, std::string& error);
+  // The picture of a text item drawn `rasterScale` pixels per item unit; null for an empty
+  // text or when no font is open. `rasterised` tells whether it was made anew.
+  const Entry* Get(const UiDrawItem& item, float rasterScale, bool& rasterised);
+  // Ends a frame: drops the pictures of texts not drawn for a while.
+  void EndFrame();
+  size_t size() const { return entries_.size(); }
+
+ private:
+  TTF_Font* font_ = nullptr;
+  bool ttfStarted_ = false;
+  uint64_t frame_ = 1;
+  std::unordered_map<uint64_t, Entry> entries_;
+};
+
+}  // namespace engine

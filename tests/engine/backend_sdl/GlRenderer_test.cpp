@@ -1,0 +1,287 @@
+// The GL renderer on a real (hidden) window: a furnished fixture scene, its effects and its
+// interface, read back pixel by pixel, plus screenshots to look at.
+#include "SdlFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderWorld.h"
+
+#include <cstdio>
+#include <fstream>
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+using sdltest::Rgb;
+
+namespace {
+
+class GlRendererTest : public sdltest::SdlTest {
+ protected:
+  // The room of the screenshot: a red box on a tiled floor under a lamp, the answered count
+  // in the top-left corner and a strong vignette.
+  void FixtureScene() {
+    Load([this] {
+      auto& cam = CameraLookingAt({0, 1.6f, -4}, {0, 0.6f, 0});
+      cam.backgroundColor = {0.45f, 0.6f, 0.8f, 1};
+      auto& floor = Mesh("Floor", "Plane", {0, 0, 0}, {12, 1, 12}, {1, 1, 1, 1});
+      floor.texture = "floor_tiles";
+      floor.textureScale = {6, 6};
+      box_ = &Mesh("Box", "Box", {0, 0.6f, 0}, {1.2f, 1.2f, 1.2f}, {0.85f, 0.12f, 0.1f, 1}, false);
+      box_->transform().SetLocalEulerAngles({0, 30, 0});
+      auto& lamp = Make("Lamp", {0, 3, -1.5f})->AddComponent<engine::Light>();
+      lamp.type = "Point";
+      lamp.color = {1, 0.95f, 0.85f, 1};
+      lamp.intensity = 1.2f;
+      lamp.range = 8;
+      auto& sun = Make("Sun")->AddComponent<engine::Light>();
+      sun.type = "Directional";
+      sun.intensity = 0.6f;
+      sun.transform().SetLocalEulerAngles({50, 30, 0});
+      volume_ = &Make("Global Volume")->AddComponent<engine::Volume>();
+      volume_->vignetteIntensity = 0.8f;
+      GameObject* hud = ScreenCanvas("HUD");
+      label_ = &Label(hud->transform(), "Answered", "已回答：3/10", {40, 40}, {600, 100}, 64);
+    });
+  }
+
+  engine::MeshRenderer* box_ = nullptr;
+  engine::Volume* volume_ = nullptr;
+  engine::ui::Text* label_ = nullptr;
+};
+
+TEST_F(GlRendererTest, FixtureSceneShowsTheBoxTheLabelAndTheVignette) {
+  FixtureScene();
+  engine.RunFrames(2);
+  std::string error;
+  const std::string path = ScreenshotPath("render_fixture.png");
+  ASSERT_TRUE(platform_->SaveScreenshot(path, error)) << error;
+  std::printf("screenshot: %s (%s)\n", path.c_str(), platform_->contextDescription().c_str());
+  engine::RgbaImage shot = Frame();
+  ASSERT_EQ(shot.width, 1280);
+  ASSERT_EQ(shot.height, 720);
+
+  // The box fills the middle of the picture in its own red.
+  Rgb centre = Mean(shot, 620, 340, 40, 40);
+  EXPECT_GT(centre.r, 90);
+  EXPECT_GT(centre.r, centre.g * 2.5);
+  EXPECT_GT(centre.r, centre.b * 2.5);
+
+  // The same frame without the vignette: the corners are much brighter, the middle the same.
+  volume_->vignetteIntensity = 0.0f;
+  engine.RunFrames(1);
+  engine::RgbaImage plain = Frame();
+  ASSERT_TRUE(platform_->SaveScreenshot(ScreenshotPath("render_fixture_no_vignette.png"), error)) << error;
+  for (auto [x, y] : {std::pair{1240, 0}, std::pair{1240, 680}, std::pair{0, 680}}) {
+    SCOPED_TRACE(testing::Message() << "corner at " << x << ", " << y);
+    EXPECT_GT(Mean(plain, x, y, 40, 40).luma(), 40.0);
+    EXPECT_LT(Mean(shot, x, y, 40, 40).luma(), 0.5 * Mean(plain, x, y, 40, 40).luma());
+  }
+  Rgb plainCentre = Mean(plain, 620, 340, 40, 40);
+  EXPECT_NEAR(plainCentre.r, centre.r, 2.0);
+  EXPECT_NEAR(plainCentre.g, centre.g, 2.0);
+
+  // The label's rectangle (40, 40, 600 x 100 at 1920 x 1080, so two thirds of that here) holds
+  // the text's pixels: they differ from the same frame with the label switched off.
+  label_->SetEnabled(false);
+  engine.RunFrames(1);
+  engine::RgbaImage noLabel = Frame();
+  const int ink = Differing(plain, noLabel, 27, 27, 400, 67);
+  EXPECT_GT(ink, 800) << "too few text pixels in the label's rectangle";
+  // ...and nowhere else.
+  EXPECT_EQ(Differing(plain, noLabel, 27, 100, 1253, 620), 0);
+}
+
+TEST_F(GlRendererTest, EffectsTakeTheFrameOnlyWhileAVolumeAsksForThem) {
+  FixtureScene();
+  volume_->vignetteIntensity = 0.0f;
+  engine.RunFrames(1);
+  const int plainCalls = renderer().stats().drawCalls;
+  engine::RgbaImage plain = Frame();
+  // Chromatic aberration alone: colour fringes at the edges of the box, the middle untouched.
+  volume_->chromaticAberrationIntensity = 1.0f;
+  engine.RunFrames(1);
+  EXPECT_EQ(renderer().stats().drawCalls, plainCalls + 1) << "one full-window effect pass";
+  engine::RgbaImage fringed = Frame();
+  EXPECT_GT(Differing(plain, fringed, 0, 0, 1280, 720), 500);
+  EXPECT_EQ(Differing(plain, fringed, 630, 350, 20, 20, 6), 0);
+  // Off again: the pass goes away and the picture is as before.
+  volume_->chromaticAberrationIntensity = 0.0f;
+  engine.RunFrames(1);
+  EXPECT_EQ(renderer().stats().drawCalls, plainCalls);
+  EXPECT_EQ(Differing(plain, Frame(), 0, 0, 1280, 720, 0), 0);
+}
+
+TEST_F(GlRendererTest, OutsideTheCameraRectTheWindowIsBlack) {
+  engine::Camera* cam = nullptr;
+  Load([&] {
+    cam = &CameraLookingAt({0, 1, -5}, {0, 1, 0});
+    cam->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+  });
+  struct Case {
+    const char* what;
+    engine::ViewportRect rect;
+    int blackLeft, blackBottom;  // black columns on the left, black rows at the bottom
+    int blackRight;
+  };
+  const Case cases[] = {
+      {"the whole window", {0, 0, 1, 1}, 0, 0, 0},
+      {"a shake up and right by 1 %", {0.01f, 0.01f, 1, 1}, 13, 7, 0},
+      {"a shake down and left: the picture runs off the window", {-0.005f, -0.005f, 1, 1}, 0, 0, 6},
+      {"the middle half", {0.25f, 0, 0.5f, 1}, 320, 0, 320},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cam->rect = c.rect;
+    engine.RunFrames(1);
+    engine::RgbaImage f = Frame();
+    auto isBlack = [&](int x, int y) {
+      const uint8_t* p = f.Pixel(x, y);
+      return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    };
+    const int w = 1280, h = 720;
+    if (c.blackLeft > 0) {
+      EXPECT_TRUE(isBlack(c.blackLeft - 1, 360));
+    }
+    EXPECT_FALSE(isBlack(c.blackLeft, 360));
+    if (c.blackBottom > 0) {
+      EXPECT_TRUE(isBlack(640, h - c.blackBottom));
+    }
+    EXPECT_FALSE(isBlack(640, h - 1 - c.blackBottom));
+    if (c.blackRight > 0) {
+      EXPECT_TRUE(isBlack(w - c.blackRight, 360));
+    }
+    EXPECT_FALSE(isBlack(w - 1 - c.blackRight, 360));
+  }
+}
+
+TEST_F(GlRendererTest, WorldSpaceCanvasesAreHiddenBehindNearerMeshes) {
+  engine::MeshRenderer* blocker = nullptr;
+  Load([&] {
+    auto& cam = CameraLookingAt({0, 0, -3}, {0, 0, 0});
+    cam.backgroundColor = {0, 0, 0.3f, 1};
+    // A 4 x 4 green sheet one metre in front of the camera, seen from its front.
+    GameObject* sheet = Make("Sheet", {0, 0, -2});
+    auto& canvas = sheet->AddComponent<engine::ui::Canvas>();
+    canvas.renderMode = engine::UiRenderMode::WorldSpace;
+    auto& rt = sheet->AddComponent<engine::ui::RectTransform>();
+    rt.sizeDelta = {400, 400};
+    sheet->transform().localScale = {0.01f, 0.01f, 0.01f};
+    GameObject* paper = Make("Paper", {}, &sheet->transform());
+    auto& prt = paper->AddComponent<engine::ui::RectTransform>();
+    prt.SetStretch();
+    paper->AddComponent<engine::ui::Image>().SetColor({0.1f, 0.9f, 0.2f, 1});
+    // A small grey box between the camera and the left of the sheet.
+    blocker = &Mesh("Blocker", "Box", {-0.2f, 0, -2.5f}, {0.2f, 0.2f, 0.05f}, {0.5f, 0.5f, 0.5f, 1}, false);
+  });
+  engine.RunFrames(1);
+  engine::RgbaImage f = Frame();
+  std::string error;
+  ASSERT_TRUE(platform_->SaveScreenshot(ScreenshotPath("render_world_canvas.png"), error)) << error;
+  // Right of the middle: the green sheet. Where the box stands: the box, not the sheet.
+  Rgb sheet = Mean(f, 800, 340, 20, 20);
+  EXPECT_GT(sheet.g, 150);
+  EXPECT_LT(sheet.r, 60);
+  Vector3 boxOnScreen = engine::Camera::main()->WorldToScreenPoint({-0.2f, 0, -2.525f});
+  Rgb box = Mean(f, static_cast<int>(boxOnScreen.x) - 5, 720 - static_cast<int>(boxOnScreen.y) - 5, 10, 10);
+  EXPECT_LT(box.g, box.r + 20) << "the sheet shows through the box in front of it";
+  // Moved behind the sheet, the box no longer hides it.
+  blocker->transform().localPosition.z = -1.0f;
+  engine.RunFrames(1);
+  Rgb uncovered = Mean(Frame(), static_cast<int>(boxOnScreen.x) - 5, 720 - static_cast<int>(boxOnScreen.y) - 5, 10, 10);
+  EXPECT_GT(uncovered.g, 150);
+}
+
+TEST_F(GlRendererTest, ChineseTextRendersItsOwnGlyphsAndIsRasterisedOnlyOnChange) {
+  engine::ui::Text *a = nullptr, *b = nullptr;
+  Load([&] {
+    CameraLookingAt({0, 0, -3}, {0, 0, 0}).backgroundColor = {0, 0, 0, 1};
+    GameObject* hud = ScreenCanvas("HUD");
+    a = &Label(hud->transform(), "A", "已回答", {0, 0}, {600, 120}, 96);
+    b = &Label(hud->transform(), "B", "未回答", {0, 540}, {600, 120}, 96);
+  });
+  engine.RunFrames(1);
+  EXPECT_EQ(renderer().stats().textsRasterised, 2);
+  engine::RgbaImage f = Frame();
+  // The first glyphs differ (已 and 未) and the last two are the same (回答): a font without
+  // these characters would draw the same empty box for all of them.
+  const int glyph = 64;  // 96 reference units at two thirds scale
+  int firstA = 0, firstDiff = 0, restDiff = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < glyph * 3; ++x) {
+      const uint8_t *p = f.Pixel(x, y), *q = f.Pixel(x, 360 + y);
+      int d = std::abs(p[0] - q[0]);
+      if (x < glyph) {
+        if (p[0] > 128) ++firstA;
+        if (d > 64) ++firstDiff;
+      } else if (d > 64) {
+        ++restDiff;
+      }
+    }
+  EXPECT_GT(firstA, 200) << "no ink where the first character should be";
+  EXPECT_GT(firstDiff, 100) << "已 and 未 came out alike";
+  EXPECT_LT(restDiff, firstDiff / 4) << "回答 came out differently in the two labels";
+
+  // Frames without a change reuse the pictures; a change rasterises only that text.
+  engine.RunFrames(3);
+  EXPECT_EQ(renderer().stats().textsRasterised, 0);
+  b->SetText("未回答！");
+  engine.RunFrames(1);
+  EXPECT_EQ(renderer().stats().textsRasterised, 1);
+  a->SetColor({1, 0, 0, 1});
+  engine.RunFrames(1);
+  EXPECT_EQ(renderer().stats().textsRasterised, 1);
+}
+
+TEST_F(GlRendererTest, WrappedChineseBreaksBetweenCharactersInsideItsRectangle) {
+  Load([&] {
+    CameraLookingAt({0, 0, -3}, {0, 0, 0}).backgroundColor = {0, 0, 0, 1};
+    GameObject* hud = ScreenCanvas("HUD");
+    // 300 x 600 reference units: 200 x 400 pixels here, room for about six characters a line.
+    Label(hud->transform(), "Warning", "老师来了请把手机藏好不要被发现", {0, 0}, {300, 600}, 48).SetWrap(true);
+  });
+  engine.RunFrames(1);
+  engine::RgbaImage f = Frame();
+  std::string error;
+  ASSERT_TRUE(platform_->SaveScreenshot(ScreenshotPath("render_wrapped_text.png"), error)) << error;
+  // Count the bands of rows that hold ink: one per line of text.
+  int lines = 0, inkRight = 0;
+  bool inLine = false;
+  for (int y = 0; y < 400; ++y) {
+    bool ink = false;
+    for (int x = 0; x < 640; ++x)
+      if (f.Pixel(x, y)[0] > 100) {
+        ink = true;
+        if (x >= 204) ++inkRight;
+      }
+    if (ink && !inLine) ++lines;
+    inLine = ink;
+  }
+  EXPECT_GE(lines, 3);
+  EXPECT_EQ(inkRight, 0) << "the text runs out of its rectangle";
+}
+
+TEST_F(GlRendererTest, AFurnishedClassroomDrawsInAHandfulOfCalls) {
+  Load([&] {
+    CameraLookingAt({0, 1.6f, -5}, {0, 1, 3});
+    Mesh("Floor", "Plane", {0, 0, 2}, {10, 1, 12}, {1, 1, 1, 1}).texture = "floor_tiles";
+    for (int i = 0; i < 30; ++i) {
+      float x = static_cast<float>(i % 6) * 1.4f - 3.5f, z = static_cast<float>(i / 6) * 1.6f;
+      Mesh("Desk", "Box", {x, 0.75f, z}, {1.0f, 0.05f, 0.6f}, {0.7f, 0.5f, 0.3f, 1}).texture = "wood";
+      for (float leg : {-0.45f, 0.45f}) Mesh("Leg", "Cylinder", {x + leg, 0.37f, z}, {0.05f, 0.74f, 0.05f}, {0.4f, 0.4f, 0.42f, 1}).texture = "metal";
+      Mesh("Chair", "Box", {x, 0.45f, z - 0.5f}, {0.45f, 0.05f, 0.45f}, {0.2f, 0.3f, 0.5f, 1}).texture = "fabric";
+    }
+    Mesh("Board", "Box", {0, 1.6f, 9}, {4, 1.2f, 0.05f}, {1, 1, 1, 1}).texture = "chalkboard";
+    auto& l = Make("Lamp", {0, 3, 3})->AddComponent<engine::Light>();
+    l.range = 10;
+  });
+  engine.RunFrames(1);
+  const engine::RenderStats& s = renderer().stats();
+  // Floor, desks, legs, chairs, board: one batch each for 152 renderers, drawn once for depth
+  // and once lit.
+  EXPECT_EQ(s.staticBatches, 5);
+  EXPECT_EQ(s.drawCalls, 2 * 5);
+  std::string error;
+  ASSERT_TRUE(platform_->SaveScreenshot(ScreenshotPath("render_classroom_batches.png"), error)) << error;
+}
+
+}  // namespace

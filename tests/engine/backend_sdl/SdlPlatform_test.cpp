@@ -1,0 +1,251 @@
+// The SDL platform: window events become engine input, screenshots, and the headless
+// platform's refusals.
+#include "SdlFixture.h"
+
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+
+using engine::Input;
+using engine::KeyCode;
+
+namespace {
+
+class SdlPlatformTest : public sdltest::SdlTest {
+ protected:
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static SDL_Event Key(Uint32 type, SDL_Keycode sym, SDL_Scancode sc, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = sc;
+    e.key.repeat = repeat;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+  }
+  static SDL_Event Window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+  }
+};
+
+TEST_F(SdlPlatformTest, KeysMapByMeaningAndByPlace) {
+  struct Case {
+    SDL_Keycode sym;
+    SDL_Scancode sc;
+    KeyCode expected;
+  };
+  const Case cases[] = {
+      {SDLK_w, SDL_SCANCODE_W, KeyCode::W},           {SDLK_e, SDL_SCANCODE_E, KeyCode::E},
+      {SDLK_SPACE, SDL_SCANCODE_SPACE, KeyCode::Space}, {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KeyCode::Escape},
+      {SDLK_F2, SDL_SCANCODE_F2, KeyCode::F2},        {SDLK_F3, SDL_SCANCODE_F3, KeyCode::F3},
+      {SDLK_1, SDL_SCANCODE_1, KeyCode::Alpha1},      {SDLK_4, SDL_SCANCODE_4, KeyCode::Alpha4},
+      {SDLK_0, SDL_SCANCODE_0, KeyCode::Alpha0},      {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KeyCode::Return},
+      // A layout whose key left of 1 is no back quote still opens the console.
+      {SDLK_CARET, SDL_SCANCODE_GRAVE, KeyCode::BackQuote},
+      // On a French keyboard the key in W's place types Z: the meaning wins.
+      {SDLK_z, SDL_SCANCODE_W, KeyCode::Z},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(engine::KeyName(c.expected));
+    Push(Key(SDL_KEYDOWN, c.sym, c.sc));
+    engine.RunFrames(1);
+    EXPECT_TRUE(Input::GetKeyDown(c.expected));
+    Push(Key(SDL_KEYUP, c.sym, c.sc));
+    engine.RunFrames(1);
+    EXPECT_TRUE(Input::GetKeyUp(c.expected));
+    EXPECT_FALSE(Input::GetKey(c.expected));
+  }
+}
+
+TEST_F(SdlPlatformTest, LosingTheFocusReleasesHeldKeysAndButtons) {
+  Push(Key(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W));
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_RIGHT;
+  down.button.x = 100;
+  down.button.y = 50;
+  Push(down);
+  engine.RunFrames(1);
+  ASSERT_TRUE(Input::GetKey(KeyCode::W));
+  ASSERT_TRUE(Input::GetMouseButton(1));
+  // Auto-repeat adds nothing: the key is already down.
+  Push(Key(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W, 1));
+  engine.RunFrames(1);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::W));
+  // The key-up happens in another window; we only hear that the focus went.
+  Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  engine.RunFrames(1);
+  EXPECT_FALSE(Input::GetKey(KeyCode::W));
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
+  EXPECT_FALSE(Input::GetMouseButton(1));
+  EXPECT_FALSE(engine::Screen::hasFocus);
+  Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  engine.RunFrames(1);
+  EXPECT_TRUE(engine::Screen::hasFocus);
+}
+
+TEST_F(SdlPlatformTest, PointerWheelTextAndTouchBecomeInput) {
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 300;
+  motion.motion.y = 200;
+  motion.motion.xrel = 12;
+  motion.motion.yrel = -5;
+  Push(motion);
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 2;
+  wheel.wheel.preciseY = 2.0f;
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  Push(wheel);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "get Time.timeScale");
+  Push(text);
+  engine.RunFrames(1);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 1.2f);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 0.5f);  // moving up the screen is positive
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.2f);
+  EXPECT_EQ(Input::mousePosition(), engine::Vector2(300, 200));
+  EXPECT_EQ(Input::inputString(), "get Time.timeScale");
+
+  // A flipped wheel reports the other way round.
+  wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  Push(wheel);
+  engine.RunFrames(1);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), -0.2f);
+
+  // One finger is the left button at its place; a second finger is ignored.
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 7;
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = 0.25f;
+  Push(finger);
+  SDL_Event other = finger;
+  other.tfinger.fingerId = 8;
+  other.tfinger.x = 0.9f;
+  Push(other);
+  engine.RunFrames(1);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), engine::Vector2(640, 180));
+  other.type = SDL_FINGERUP;
+  Push(other);
+  engine.RunFrames(1);
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  finger.type = SDL_FINGERUP;
+  Push(finger);
+  engine.RunFrames(1);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+}
+
+TEST_F(SdlPlatformTest, PointerLockHoldsThePointerAtTheCentre) {
+  Input::SetLockState(engine::CursorLockMode::Locked);
+  Input::SetCursorVisible(false);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 10;
+  motion.motion.y = 10;
+  motion.motion.xrel = 30;
+  Push(motion);
+  engine.RunFrames(1);
+  EXPECT_EQ(Input::mousePosition(), engine::Vector2(640, 360));
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 3.0f);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  Input::SetLockState(engine::CursorLockMode::None);
+  Input::SetCursorVisible(true);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  motion.motion.x = 10;
+  Push(motion);
+  engine.RunFrames(1);
+  EXPECT_EQ(Input::mousePosition(), engine::Vector2(10, 10));
+}
+
+TEST_F(SdlPlatformTest, ScreenshotsAreWrittenOnlyWhenThereIsAFrame) {
+  const std::string path = ScreenshotPath("render_platform_shot.png");
+  std::remove(path.c_str());
+  std::string error;
+  EXPECT_FALSE(platform_->SaveScreenshot(path, error));
+  EXPECT_NE(error.find("no frame"), std::string::npos) << error;
+  Load([&] { CameraLookingAt({0, 0, -3}, {0, 0, 0}); });
+  engine.RunFrames(1);
+  error.clear();
+  ASSERT_TRUE(platform_->SaveScreenshot(path, error)) << error;
+  std::ifstream png(path, std::ios::binary);
+  char magic[8] = {};
+  png.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  EXPECT_FALSE(platform_->SaveScreenshot("/nonexistent-folder/shot.png", error));
+  EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
+}
+
+TEST_F(SdlPlatformTest, ResizingTheWindowResizesTheFrame) {
+  Load([&] { CameraLookingAt({0, 0, -3}, {0, 0, 0}); });
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 800, 600);
+  // The window system answers in its own time; a few frames are plenty.
+  for (int i = 0; i < 20 && engine::Screen::width != 800; ++i) {
+    SDL_Delay(5);
+    engine.RunFrames(1);
+  }
+  EXPECT_EQ(engine::Screen::width, 800);
+  EXPECT_EQ(engine::Screen::height, 600);
+  engine.RunFrames(1);
+  engine::RgbaImage f = Frame();
+  EXPECT_EQ(f.width, 800);
+  EXPECT_EQ(f.height, 600);
+  EXPECT_FLOAT_EQ(engine::Camera::main()->aspect(), 800.0f / 600.0f);
+}
+
+TEST(NullPlatform, RunsWithoutAWindowAndRefusesScreenshots) {
+  engine::Engine engine;
+  auto platform = engine::CreateNullPlatform();
+  std::string error;
+  ASSERT_TRUE(platform->Init({}, error)) << error;
+  ASSERT_NE(engine.FindSystem<engine::Renderer>(), nullptr);
+  engine.RunFrames(2);
+  EXPECT_FALSE(platform->SaveScreenshot("shot.png", error));
+  EXPECT_NE(error.find("shot.png"), std::string::npos);
+  EXPECT_NE(error.find("headless"), std::string::npos);
+  engine::RgbaImage img;
+  EXPECT_FALSE(engine.FindSystem<engine::Renderer>()->CaptureLastFrame(img, error));
+  EXPECT_FALSE(platform->quitRequested());
+  platform->RequestQuit();
+  EXPECT_TRUE(platform->quitRequested());
+}
+
+TEST(NullPlatform, LaysOutTheInterfaceEveryFrameAsAWindowWould) {
+  engine::Engine engine;
+  engine.SetFixedStep(1.0 / 60.0);
+  auto platform = engine::CreateNullPlatform();
+  std::string error;
+  ASSERT_TRUE(platform->Init({}, error)) << error;
+  engine::ui::Text* text = nullptr;
+  engine.RegisterScene("HUD", [&](engine::Scene&) {
+    engine::GameObject* canvas = engine::GameObject::Create("HUD");
+    canvas->AddComponent<engine::ui::Canvas>();
+    engine::GameObject* label = engine::GameObject::Create("Answered", &canvas->transform());
+    label->AddComponent<engine::ui::RectTransform>();
+    text = &label->AddComponent<engine::ui::Text>();
+    text->SetText("已回答：0/10");
+  });
+  ASSERT_TRUE(engine.LoadSceneNow("HUD"));
+  engine.RunFrames(1);
+  const engine::UiDrawList& list = engine.GetSystem<engine::UiSystem>().drawList();
+  EXPECT_EQ(list.screenWidth, engine::Screen::width);
+  ASSERT_EQ(list.ItemCount(), 1u);
+  text->SetText("已回答：1/10");
+  engine.RunFrames(1);
+  EXPECT_EQ(list.canvases.at(0).items.at(0).utf8, "已回答：1/10");
+}
+
+}  // namespace
