@@ -12,6 +12,7 @@
 #include "game/SoundManager.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace game {
 
@@ -79,29 +80,32 @@ void PlayerMode::Start() {
   SetActive(guideButton, false);
 
   GameObject* idle = ChildOf(canvas, "Guide_Idle");
-  engine::ui::Button* phoneButton = ButtonOn(ChildOf(idle, 0));
-  engine::ui::Button* sheetButton = ButtonOn(ChildOf(idle, 1));
-  engine::ui::Button* answerBack = ButtonOn(ChildOf(ChildOf(ChildOf(canvas, "Answer"), "Guide_Phone (1)"), 0));
-  engine::ui::Button* phoneBack = ButtonOn(ChildOf(ChildOf(canvas, "Guide_Phone"), 0));
+  // Bound in order; a missing button stops the set-up there, the ones before it stay bound.
   struct Binding {
     engine::ui::Button* button;
     const char* what;
+    std::function<void()> handler;
   };
-  for (const Binding& b : {Binding{phoneButton, "Guide_Idle child 0"}, Binding{sheetButton, "Guide_Idle child 1"},
-                           Binding{answerBack, "Answer/Guide_Phone (1) child 0"}, Binding{phoneBack, "Guide_Phone child 0"}}) {
+  const Binding bindings[] = {
+      {ButtonOn(ChildOf(idle, 0)), "Guide_Idle child 0",
+       [this] {
+         if (!isFacingSheet) pressSpace();
+       }},
+      {ButtonOn(ChildOf(idle, 1)), "Guide_Idle child 1",
+       [this] {
+         if (!isFacingDown && !isFacingSheet) downHead();
+       }},
+      {ButtonOn(ChildOf(ChildOf(ChildOf(canvas, "Answer"), "Guide_Phone (1)"), 0)), "Answer/Guide_Phone (1) child 0",
+       [this] { BackButton(); }},
+      {ButtonOn(ChildOf(ChildOf(canvas, "Guide_Phone"), 0)), "Guide_Phone child 0", [this] { BackButton(); }},
+  };
+  for (const Binding& b : bindings) {
     if (!b.button) {
       Log::Error("PlayerMode: the canvas '{}' has no button at {}", canvas->path(), b.what);
       return;
     }
+    b.button->onClick.AddListener(b.handler);
   }
-  phoneButton->onClick.AddListener([this] {
-    if (!isFacingSheet) pressSpace();
-  });
-  sheetButton->onClick.AddListener([this] {
-    if (!isFacingDown && !isFacingSheet) downHead();
-  });
-  answerBack->onClick.AddListener([this] { BackButton(); });
-  phoneBack->onClick.AddListener([this] { BackButton(); });
 
   LockPointer(true);
   isGameOver = false;

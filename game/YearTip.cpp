@@ -23,7 +23,9 @@ void YearTip::FadeOut() {
 
 engine::Sequence YearTip::Fade() {
   isInit = true;
-  const float start = engine::Time::time;
+  // Game time in double: in float the share t can stop a hair short of 1 when fadeDuration
+  // has passed, and the colour would reach zero a frame late.
+  const double start = engine::Time::timeExact;
   for (;;) {
     engine::Color c = imageToFade->color();
     if (c.a <= 0) {
@@ -31,7 +33,7 @@ engine::Sequence YearTip::Fade() {
       imageToFade->SetEnabled(false);
       co_return;
     }
-    float t = engine::math::Clamp01((engine::Time::time - start) / fadeDuration);
+    float t = engine::math::Clamp01(static_cast<float>((engine::Time::timeExact - start) / fadeDuration));
     imageToFade->SetColor(engine::math::Lerp(c, engine::Color{0, 0, 0, 0}, t));
     co_await engine::NextFrame{};
   }
