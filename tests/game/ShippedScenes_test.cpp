@@ -1,0 +1,113 @@
+// The scenes the game ships: each loads without a warning or error, and the exam scene is
+// wired as the exam needs it (the named interface children, the panels' buttons, the sounds).
+#include "GameFixture.h"
+
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "game/PlayerMode.h"
+#include "game/SoundManager.h"
+
+namespace gametest {
+namespace {
+
+using engine::GameObject;
+using engine::LogCapture;
+using engine::LogLevel;
+using game::PlayerMode;
+
+class ShippedScenesTest : public GameTest {
+ protected:
+  ShippedScenesTest() { engine::SceneLoader::Install(engine); }
+
+  // Loads a scene of assets/scenes and runs a few frames, with no warning or error on the way.
+  void LoadClean(const std::string& name, int frames = 3) {
+    LogCapture log;
+    ASSERT_TRUE(engine.LoadSceneNow(name)) << engine.lastLoadError();
+    engine.RunFrames(frames);
+    for (const auto& line : log.lines())
+      EXPECT_EQ(line.level, LogLevel::Info) << name << ": " << line.text;
+  }
+};
+
+TEST_F(ShippedScenesTest, EveryShippedSceneLoadsCleanly) {
+  for (const char* name : {"0_Menu", "Level_1", "Level_End"}) {
+    SCOPED_TRACE(name);
+    LoadClean(name);
+  }
+}
+
+TEST_F(ShippedScenesTest, TheExamSceneHasEverythingThePlayerViewLooksUp) {
+  LoadClean("Level_1", 30);
+  EXPECT_NE(GameObject::Find("Teacher"), nullptr);
+  // Looked up under the canvas whether shown or not (the free-look guide is hidden in sheet view).
+  engine::Transform& canvas = engine.activeScene()->FindRoot("Canvas")->transform();
+  for (const char* path : {"QteCanvas", "Btn_Stop", "Guide_Idle", "Guide_Idle/Btn_Phone", "Guide_Idle/Btn_Sheet",
+                           "Answer/Guide_Phone (1)/Btn_Back", "Guide_Phone/Btn_Back", "Caught_Left", "Caught_Right"})
+    EXPECT_NE(canvas.Find(path), nullptr) << path;
+  EXPECT_NE(GameObject::FindWithTag("Teacher"), nullptr);
+  // The revive panel is found by its tag and hidden by scale, never deactivated.
+  GameObject* offer = GameObject::FindWithTag("IAA");
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->transform().localScale, engine::Vector3(0));
+  // After the opening glide: sheet view at the sheet anchor.
+  EXPECT_TRUE(PlayerMode::isFacingSheet);
+  GameObject* camera = GameObject::Find("Main Camera");
+  EXPECT_EQ(camera->transform().position(), GameObject::Find("PlayerSeat/SheetView")->transform().position());
+  EXPECT_EQ(camera->GetComponent<engine::Camera>()->fieldOfView, 30.0f);
+}
+
+TEST_F(ShippedScenesTest, ThePanelButtonsCallThePlayerView) {
+  LoadClean("Level_1", 30);
+  struct Case {
+    const char* button;
+    const char* method;
+  };
+  for (const Case c : {Case{"Canvas/IAA_Panel/Btn_Decline", "ShowResult"}, Case{"Canvas/Result/Btn_Restart", "RestartGame"},
+                       Case{"Canvas/Result/Btn_Menu", "MainMenu"}, Case{"Canvas/Result/Btn_Ending", "EndGame"},
+                       Case{"Canvas/Pause/Btn_Resume", "PauseGame"}, Case{"Canvas/Pause/Btn_Restart", "RestartGame"},
+                       Case{"Canvas/Pause/Btn_Menu", "MainMenu"}}) {
+    SCOPED_TRACE(c.button);
+    engine::Transform* t = engine.activeScene()->FindRoot("Canvas")->transform().Find(std::string(c.button).substr(7));
+    ASSERT_NE(t, nullptr);
+    auto* button = t->gameObject().GetComponent<engine::ui::Button>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->onClick.persistentListeners.size(), 1u);
+    const auto& l = button->onClick.persistentListeners[0];
+    EXPECT_EQ(l.target, GameObject::Find("Main Camera"));
+    EXPECT_EQ(l.component, "PlayerMode");
+    EXPECT_EQ(l.method, c.method);
+  }
+}
+
+TEST_F(ShippedScenesTest, TheExamSceneCarriesEverySoundTheGamePlays) {
+  LoadClean("Level_1");
+  auto* sounds = GameObject::FindObjectOfType<game::SoundManager>();
+  ASSERT_NE(sounds, nullptr);
+  std::vector<std::string> names;
+  for (const auto& s : sounds->sounds) names.push_back(s.name);
+  for (const char* name : {"BGM", "IntroDay", "Key", "Enter", "Wrong", "Answered", "Win", "End", "TowardsPlayer", "Anomaly",
+                           "Glitch", "Sponsor"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+}
+
+TEST_F(ShippedScenesTest, ThePauseButtonPausesAndTheMenuStartsTheFirstExam) {
+  LoadClean("Level_1", 30);
+  engine::Input::QueueKey(engine::KeyCode::E, true);  // free the pointer to use the buttons
+  engine.Frame();
+  std::string error;
+  ASSERT_TRUE(engine.GetSystem<engine::UiSystem>().ClickButton(*GameObject::Find("Canvas/Btn_Stop"), error)) << error;
+  engine.RunFrames(3);
+  EXPECT_TRUE(PlayerMode::isPause);
+  EXPECT_EQ(engine::Time::GetTimeScale(), 0.0f);
+
+  LoadClean("0_Menu");
+  ASSERT_TRUE(engine.GetSystem<engine::UiSystem>().ClickButton(*GameObject::Find("Canvas/StartButton"), error)) << error;
+  engine.RunFrames(3);
+  EXPECT_TRUE(GameObject::Find("Canvas/Day 1") != nullptr);
+  engine.RunFrames(5 * 60 + 2);  // the intro card, the fade, then the level
+  EXPECT_EQ(engine.activeScene()->name(), "Level_1");
+}
+
+}  // namespace
+}  // namespace gametest
