@@ -11,6 +11,7 @@ flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = --sanitize ]; then
   dir=build-asan
   flags=(-DCMAKE_BUILD_TYPE=Debug -DCRIBSHEET_SANITIZE=ON -DCRIBSHEET_BENCH=OFF)
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
 # CI treats warnings as errors.
 if [ "${CI:-}" = true ]; then flags+=(-DCRIBSHEET_WERROR=ON); fi

@@ -1,6 +1,8 @@
 // AudioClipLibrary: the name-to-clip cache and the recipe loader behind AudioClip::Load.
 #include "engine/audio/AudioClipLibrary.h"
 
+#include "engine/core/Assets.h"
+
 #include "engine/audio/Synth.h"
 #include "engine/audio/SynthRecipe.h"
 #include "engine/core/Log.h"
@@ -15,14 +17,6 @@ namespace engine {
 
 namespace {
 
-std::mutex& RootMutex() {
-  static std::mutex m;
-  return m;
-}
-std::string& ExplicitRoot() {
-  static std::string root;
-  return root;
-}
 
 }  // namespace
 
@@ -32,23 +26,13 @@ AudioClipLibrary& AudioClipLibrary::Get() {
 }
 
 void AudioClipLibrary::SetAssetsRoot(std::string root) {
-  {
-    std::lock_guard lock(RootMutex());
-    if (ExplicitRoot() == root) return;
-    ExplicitRoot() = std::move(root);
-  }
+  if (Assets::Root() == root) return;
+  Assets::SetRoot(std::move(root));
   // Clips already built came from the old folder.
   Get().ForgetRecipes();
 }
 
-std::string AudioClipLibrary::AssetsRoot() {
-  {
-    std::lock_guard lock(RootMutex());
-    if (!ExplicitRoot().empty()) return ExplicitRoot();
-  }
-  if (const char* env = std::getenv("CRIBSHEET_ASSETS"); env && *env) return env;
-  return CRIBSHEET_DEFAULT_ASSETS;
-}
+std::string AudioClipLibrary::AssetsRoot() { return Assets::Root(); }
 
 std::string AudioClipLibrary::RecipePath(const std::string& name) { return AssetsRoot() + "/sounds/" + name + ".json"; }
 

@@ -3,6 +3,8 @@
 // object of the file. The first error stops the load; the Engine then discards the objects.
 #include "engine/scene/SceneLoader.h"
 
+#include "engine/core/Assets.h"
+
 #include "engine/app/JsonRecord.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -19,14 +21,6 @@
 namespace engine {
 namespace {
 
-std::mutex& RootMutex() {
-  static std::mutex m;
-  return m;
-}
-std::string& ExplicitRoot() {
-  static std::string root;
-  return root;
-}
 
 // The file a piece of JSON came from, and how reference paths written in it resolve: from the
 // scene's roots in a scene file, from the instance's root in a prefab file (whose one root is
@@ -370,19 +364,9 @@ class SceneBuilder {
 
 }  // namespace
 
-void SceneLoader::SetAssetsRoot(std::string root) {
-  std::lock_guard lock(RootMutex());
-  ExplicitRoot() = std::move(root);
-}
+void SceneLoader::SetAssetsRoot(std::string root) { Assets::SetRoot(std::move(root)); }
 
-std::string SceneLoader::AssetsRoot() {
-  {
-    std::lock_guard lock(RootMutex());
-    if (!ExplicitRoot().empty()) return ExplicitRoot();
-  }
-  if (const char* env = std::getenv("CRIBSHEET_ASSETS"); env && *env) return env;
-  return CRIBSHEET_DEFAULT_ASSETS;
-}
+std::string SceneLoader::AssetsRoot() { return Assets::Root(); }
 
 std::string SceneLoader::ScenePath(std::string_view sceneName) { return AssetsRoot() + "/scenes/" + std::string(sceneName) + ".json"; }
 

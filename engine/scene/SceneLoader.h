@@ -14,7 +14,7 @@ class Scene;
 
 class SceneLoader {
  public:
-  // The assets folder: the one set here, else $CRIBSHEET_ASSETS, else the build's default.
+  // The assets folder: engine::Assets::Root() (see engine/core/Assets.h).
   static void SetAssetsRoot(std::string root);  // empty: back to the environment/default
   static std::string AssetsRoot();
   static std::string ScenePath(std::string_view sceneName);
