@@ -3,6 +3,7 @@
 // runs once over the whole track, a gliding one over each note, and the track is panned into
 // the mix, wrapping past the end for loops.
 #include "engine/audio/Synth.h"
+#include "engine/audio/Xorshift32.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +18,6 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Pitch, filter and vibrato change slowly; recomputing them every block keeps rendering cheap.
 constexpr int kBlock = 32;
 
-// The notes' own noise source (xorshift32), seeded per layer and note.
-struct NoiseSource {
-  uint32_t s;
-  explicit NoiseSource(uint32_t seed) : s(seed ? seed : 0x6D2B79F5u) {}
-  float Next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return static_cast<float>(static_cast<int32_t>(s)) * (1.0f / 2147483648.0f);
-  }
-};
 
 // One period of a sine, read with linear interpolation: far cheaper than std::sin per sample
 // and within 3e-7 of it.
@@ -180,8 +170,8 @@ void RenderNoteAs(const NoteJob& job) {
   const double total = static_cast<double>(job.length) / kRate;
   const EnvelopeShape envelope(layer.env, job.note.held);
 
-  NoiseSource rng(job.noiseSeed);
-  float noiseValue = rng.Next();
+  Xorshift32 rng(job.noiseSeed, 0x6D2B79F5u);  // the notes' noise, seeded per layer and note
+  float noiseValue = rng.Signed();
   Biquad filter;
   const bool filtered = job.filterNote;
   if (filtered) filter.Set(layer.filter, layer.cutoff, layer.q);
@@ -211,12 +201,12 @@ void RenderNoteAs(const NoteJob& job) {
       float s = 0.0f;
       if constexpr (noise) {
         if (freq <= 0.0) {
-          noiseValue = rng.Next();
+          noiseValue = rng.Signed();
         } else {
           phase[0] += dt[0];
           if (phase[0] >= 1.0) {
             phase[0] -= std::floor(phase[0]);
-            noiseValue = rng.Next();
+            noiseValue = rng.Signed();
           }
         }
         s = noiseValue;

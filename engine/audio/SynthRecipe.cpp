@@ -1,5 +1,6 @@
 // SynthRecipe: reading recipes from JSON, strictly, with one error naming the file and field.
 #include "engine/audio/SynthRecipe.h"
+#include "engine/audio/Xorshift32.h"
 
 #include <fmt/format.h>
 
@@ -86,18 +87,6 @@ class Reader {
   std::string error_;
 };
 
-// The scatter's own generator, so that recipes never touch the game's shared one.
-struct Scrambler {
-  uint32_t s;
-  explicit Scrambler(uint32_t seed) : s(seed ? seed : 0x9E3779B9u) {}
-  uint32_t Next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
-  double Unit() { return (Next() >> 8) * (1.0 / 16777216.0); }
-};
 
 bool ReadWave(Reader& r, const Json& layer, const std::string& where, Waveform& wave) {
   auto it = layer.find("wave");
@@ -290,7 +279,7 @@ bool ReadScatter(Reader& r, const Json& layer, const std::string& where, SynthLa
   if (high < low) return r.Fail(Join(at, "high"), "must not be below low");
   if (maxDur < minDur) return r.Fail(Join(at, "maxDuration"), "must not be below minDuration");
   if (out.wave != Waveform::Noise && low <= 0.0) return r.Fail(Join(at, "low"), "a pitched wave needs a pitch above 0");
-  Scrambler rng(out.seed * 2654435761u + 1u);
+  Xorshift32 rng(out.seed * 2654435761u + 1u, 0x9E3779B9u);
   for (int i = 0; i < count; ++i) {
     SynthNote n;
     n.held = minDur + (maxDur - minDur) * rng.Unit();
