@@ -65,7 +65,7 @@ void GlRenderer::UploadBatches() {
 bool GlRenderer::LitProgram::Build(bool vertexLights, std::string& error) {
   std::vector<const char*> defines;
   if (vertexLights) defines.push_back("VERTEX_LIGHTS");
-  if (!program.Build(vertexLights ? "lit (vertex lights)" : "lit (pixel lights)", GlShaders::kLitVertex, GlShaders::kLitFragment,
+  if (!program.Build(vertexLights ? "lit (vertex lights)" : "lit (pixel lights)", GlShaders::kLitVertex.c_str(), GlShaders::kLitFragment.c_str(),
                      {"aPosition", "aNormal", "aUv"}, error, defines))
     return false;
   GlProgram& p = program;

@@ -3,14 +3,10 @@
 
 namespace engine {
 
-const char* const GlShaders::kLitVertex = R"(
-in vec3 aPosition;
-in vec3 aNormal;
-in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
-uniform vec2 uUvScale;
+namespace {
+// The lighting both lit stages share: per vertex for the static batches, per pixel for the
+// rest, so that both look alike.
+constexpr const char* kLighting = R"(
 uniform vec3 uAmbient;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -20,13 +16,6 @@ uniform vec3 uPointColor[8];
 uniform float uPointRange[8];
 uniform vec3 uCameraPosition;
 uniform vec3 uFog;  // start, end, on (0 or 1)
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec3 vLight;
-out float vFog;
-// The same position, to the bit, as the depth pass computes.
-invariant gl_Position;
 
 vec3 Lighting(vec3 n, vec3 world) {
   // A little more ambient from above than from below, so shapes read without shadows.
@@ -41,6 +30,28 @@ vec3 Lighting(vec3 n, vec3 world) {
   return light;
 }
 
+float FogAmount(vec3 world) {
+  return uFog.z * clamp((length(world - uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+}
+)";
+}  // namespace
+
+const std::string GlShaders::kLitVertex = std::string(R"(
+in vec3 aPosition;
+in vec3 aNormal;
+in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec2 uUvScale;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vLight;
+out float vFog;
+// The same position, to the bit, as the depth pass computes.
+invariant gl_Position;
+)") + kLighting + R"(
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
@@ -50,7 +61,7 @@ void main() {
   // The static batches: flat faces cut into cells of a metre, so the light and the fog worked
   // out here and blended across a cell look the same as per pixel, at a fraction of the cost.
   vLight = Lighting(normalize(vNormal), vWorld);
-  vFog = uFog.z * clamp((length(vWorld - uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  vFog = FogAmount(vWorld);
 #else
   vLight = vec3(0.0);
   vFog = 0.0;
@@ -59,7 +70,7 @@ void main() {
 }
 )";
 
-const char* const GlShaders::kLitFragment = R"(
+const std::string GlShaders::kLitFragment = std::string(R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -68,37 +79,22 @@ in float vFog;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmissive;
-uniform vec3 uAmbient;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform int uPointCount;
-uniform vec3 uPointPosition[8];
-uniform vec3 uPointColor[8];
-uniform float uPointRange[8];
-uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform vec3 uFog;
 out vec4 fragColor;
+)") + kLighting + R"(
 void main() {
   vec3 albedo = uColor.rgb * texture(uTexture, vUv).rgb;
 #ifdef VERTEX_LIGHTS
   vec3 light = vLight;
   float fog = vFog;
 #else
-  vec3 n = normalize(vNormal);
-  vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(dot(n, uLightDirection), 0.0);
-  for (int i = 0; i < 8; ++i) {
-    if (i >= uPointCount) break;
-    vec3 toLight = uPointPosition[i] - vWorld;
-    float d = length(toLight);
-    float fade = clamp(1.0 - d / uPointRange[i], 0.0, 1.0);
-    light += uPointColor[i] * (fade * fade) * max(dot(n, toLight / max(d, 1e-4)), 0.0);
-  }
-  float fog = uFog.z * clamp((length(vWorld - uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  vec3 light = Lighting(normalize(vNormal), vWorld);
+  float fog = FogAmount(vWorld);
 #endif
   fragColor = vec4(mix(albedo * light + uEmissive, uFogColor, fog), 1.0);
 }
 )";
+
 
 const char* const GlShaders::kDepthVertex = R"(
 in vec3 aPosition;

@@ -2,14 +2,16 @@
 // GLSL ES 3.00 (no extensions); GlProgram puts the version line in front.
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 struct GlShaders {
   // Lambert lighting with ambient, one directional and up to eight point lights, and fog. Built
   // with VERTEX_LIGHTS for the static batches (light and fog per vertex), without it for the
   // moving renderers (per pixel).
-  static const char* const kLitVertex;
-  static const char* const kLitFragment;
+  static const std::string kLitVertex;
+  static const std::string kLitFragment;
   // Depth only, for the pass that lays down the nearest surfaces before any lighting is done.
   static const char* const kDepthVertex;
   static const char* const kDepthFragment;
