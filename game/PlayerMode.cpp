@@ -189,17 +189,13 @@ void PlayerMode::pressSpace() {
   if (isFacingDown) {
     Log::Info("qzt pressSpace: phone view to free look");
     GlideTo(targetPosition, kFreeLookFov);
-    SetActive(guideButton, false);
-    SetActive(guideIdle, true);
-    SetActive(guidePhone, false);
+    ShowGuides(false, true, false);
     SetQteShown(false);
   } else {
     Log::Info("qzt pressSpace: free look to phone view");
     CaptureYaw();
     GlideTo(downPosition, kDownFov);
-    SetActive(guideButton, false);
-    SetActive(guideIdle, false);
-    SetActive(guidePhone, true);
+    ShowGuides(false, false, true);
     SetQteShown(true);
   }
   isFacingDown = !isFacingDown;
@@ -208,9 +204,7 @@ void PlayerMode::pressSpace() {
 void PlayerMode::upHead() {
   GlideTo(targetPosition, kFreeLookFov);
   isFacingDown = !isFacingDown;
-  SetActive(guideButton, false);
-  SetActive(guideIdle, true);
-  SetActive(guidePhone, false);
+  ShowGuides(false, true, false);
   SetQteShown(false);
 }
 
@@ -218,9 +212,7 @@ void PlayerMode::upHead_2() {
   Log::Info("qzt upHead_2: sheet view to free look");
   GlideTo(targetPosition, kFreeLookFov);
   isFacingSheet = !isFacingSheet;
-  SetActive(guideButton, false);
-  SetActive(guideIdle, true);
-  SetActive(guidePhone, false);
+  ShowGuides(false, true, false);
   SetQteShown(false);
 }
 
@@ -228,9 +220,7 @@ void PlayerMode::downHead() {
   CaptureYaw();
   GlideTo(sheetPosition, kDownFov);
   isFacingSheet = !isFacingSheet;
-  SetActive(guideButton, true);
-  SetActive(guideIdle, false);
-  SetActive(guidePhone, false);
+  ShowGuides(true, false, false);
   if (guideButton)
     for (int i = 0; i < 4; ++i) SetActive(ChildOf(guideButton, i), KeySearching::keyComplete);
 }
@@ -263,16 +253,14 @@ engine::Sequence PlayerMode::RotateCoroutine(Quaternion targetRotation) {
 }
 
 engine::Sequence PlayerMode::ChangeFOV(float currentFOV, float targetFOV) {
-  float t = 0;
-  for (;;) {
-    t += Time::deltaTime * speed;
-    if (mainCamera) mainCamera->fieldOfView = Toward(currentFOV, targetFOV, t);
-    co_await engine::NextFrame{};
-    if (t >= 1) co_return;
-  }
+  return FieldOfViewSequence(currentFOV, targetFOV, std::nullopt);
 }
 
 engine::Sequence PlayerMode::ChangeFOV(float currentFOV, float targetFOV, bool isLeft) {
+  return FieldOfViewSequence(currentFOV, targetFOV, isLeft);
+}
+
+engine::Sequence PlayerMode::FieldOfViewSequence(float currentFOV, float targetFOV, std::optional<bool> closingTurnLeft) {
   float t = 0;
   for (;;) {
     t += Time::deltaTime * speed;
@@ -280,7 +268,7 @@ engine::Sequence PlayerMode::ChangeFOV(float currentFOV, float targetFOV, bool i
     co_await engine::NextFrame{};
     if (t >= 1) break;
   }
-  transform().SetRotation(math::Euler(0, isLeft ? kYawLimit : -kYawLimit, 0));
+  if (closingTurnLeft) transform().SetRotation(math::Euler(0, *closingTurnLeft ? kYawLimit : -kYawLimit, 0));
 }
 
 // --- outcome ---
@@ -305,9 +293,7 @@ void PlayerMode::StartCaughtSequence() {
 void PlayerMode::GameOver() {
   isFacingDown = false;
   isFacingSheet = false;
-  SetActive(guideButton, false);
-  SetActive(guideIdle, false);
-  SetActive(guidePhone, false);
+  ShowGuides(false, false, false);
   SetQteShown(false);
   if (quitBtn) quitBtn->transform().localScale = zeroScl;
 }
@@ -397,9 +383,7 @@ void PlayerMode::RestartGame() {
   PlaySound("Key");
   isFacingDown = false;
   isFacingSheet = false;
-  SetActive(guideButton, false);
-  SetActive(guideIdle, false);
-  SetActive(guidePhone, false);
+  ShowGuides(false, false, false);
   engine::SceneManager::ReloadActiveScene();
 }
 
@@ -417,6 +401,12 @@ void PlayerMode::EndGame() {
 
 void PlayerMode::PlaySound(const std::string& name) {
   if (auto* sounds = GameObject::FindObjectOfType<SoundManager>()) sounds->Play(name);
+}
+
+void PlayerMode::ShowGuides(bool sheet, bool idle, bool phone) {
+  SetActive(guideButton, sheet);
+  SetActive(guideIdle, idle);
+  SetActive(guidePhone, phone);
 }
 
 void PlayerMode::SetActive(GameObject* o, bool active) {

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ class PlayerMode : public engine::Behaviour {
   void GlideTo(engine::Transform* anchor, float fieldOfView);
   void CaptureYaw();
   void SetQteShown(bool shown);
+  // Activates the sheet-view, free-look and phone-view guides as given.
+  void ShowGuides(bool sheet, bool idle, bool phone);
+  // ChangeFOV's body; with a closing turn the yaw ends at +70 (left) or -70 degrees.
+  engine::Sequence FieldOfViewSequence(float currentFOV, float targetFOV, std::optional<bool> closingTurnLeft);
   void BackButton();
   void StartCaughtSequence();
   void GameOver();
