@@ -86,13 +86,7 @@ GameObject* Engine::CreateObject(std::string name, Scene* scene, Transform* pare
 }
 
 void Engine::GoLiveObject(GameObject& root) {
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->live_ = true;
-    for (Transform* c : o->transform_->children()) stack.push_back(&c->gameObject());
-  }
+  root.ForEachInSubtree([](GameObject& o) { o.live_ = true; });
   if (root.activeInHierarchy()) Activate(root);
 }
 
@@ -177,13 +171,7 @@ void Engine::OnBehaviourEnabledChanged(Component& c, bool enabled) {
 
 void Engine::Destroy(GameObject* object) {
   if (!object || object->doomed_) return;
-  std::vector<GameObject*> stack{object};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->doomed_ = true;
-    for (Transform* c : o->transform_->children()) stack.push_back(&c->gameObject());
-  }
+  object->ForEachInSubtree([](GameObject& o) { o.doomed_ = true; });
   doomed_.push_back(object);
 }
 
@@ -195,13 +183,7 @@ void Engine::MakePersistent(GameObject* object) {
     roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
   }
   persistent_.roots_.push_back(&root);
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->scene_ = &persistent_;
-    for (Transform* c : o->transform_->children()) stack.push_back(&c->gameObject());
-  }
+  root.ForEachInSubtree([this](GameObject& o) { o.scene_ = &persistent_; });
 }
 
 void Engine::ForgetComponent(Component& c) {
@@ -215,14 +197,7 @@ void Engine::ForgetComponent(Component& c) {
 void Engine::DestroyNow(GameObject& root, bool notify) {
   // Children first go through OnDisable/OnDestroy in pre-order, then memory is freed.
   std::vector<GameObject*> order;
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    order.push_back(o);
-    const auto& kids = o->transform_->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
-  }
+  root.ForEachInSubtree([&](GameObject& o) { order.push_back(&o); });
   if (!doomed_.empty())
     for (GameObject* o : order) doomed_.erase(std::remove(doomed_.begin(), doomed_.end(), o), doomed_.end());
   if (notify) {
@@ -333,15 +308,7 @@ bool Engine::BuildScene(const std::string& name, std::unique_ptr<Scene>& out) {
 void Engine::GoLive(Scene& scene) {
   scene.loaded_ = true;
   std::vector<GameObject*> roots = scene.roots_;
-  for (GameObject* r : roots) {
-    std::vector<GameObject*> stack{r};
-    while (!stack.empty()) {
-      GameObject* o = stack.back();
-      stack.pop_back();
-      o->live_ = true;
-      for (Transform* c : o->transform_->children()) stack.push_back(&c->gameObject());
-    }
-  }
+  for (GameObject* r : roots) r->ForEachInSubtree([](GameObject& o) { o.live_ = true; });
   // Every active object's Awake/OnEnable, in scene order, before any Start (step 4).
   for (GameObject* r : roots)
     if (r->activeSelf_ && !r->doomed_) Activate(*r);

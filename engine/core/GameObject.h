@@ -87,6 +87,20 @@ class GameObject {
   // The path from the root: "Canvas/Answer/Guide_Phone (1)".
   std::string path() const;
 
+  // Calls fn(GameObject&) on this object and every descendant, inactive ones included, parents
+  // before their children and children in their order.
+  template <typename Fn>
+  void ForEachInSubtree(Fn&& fn) {
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      fn(*o);
+      const auto& kids = o->transform_->children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+  }
+
   // Active objects only, in every loaded scene and among the persistent ones, in scene order;
   // objects marked for destruction are skipped. A '/' in the name makes it a path from a root.
   static GameObject* Find(std::string_view nameOrPath);

@@ -105,13 +105,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     newParent->children_.push_back(this);
     // A child lives in its parent's scene.
     Scene* target = newParent->gameObject().scene_;
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-      Transform* t = stack.back();
-      stack.pop_back();
-      t->gameObject().scene_ = target;
-      for (Transform* c : t->children_) stack.push_back(c);
-    }
+    self.ForEachInSubtree([target](GameObject& o) { o.scene_ = target; });
   } else if (Scene* s = self.scene_) {
     s->roots_.push_back(&self);
   }
