@@ -8,12 +8,6 @@
 
 namespace game {
 
-namespace {
-void WithSounds(void (SoundManager::*op)(const std::string&), const std::string& name) {
-  if (auto* sounds = engine::GameObject::FindObjectOfType<SoundManager>()) (sounds->*op)(name);
-}
-}  // namespace
-
 void EndScene::Start() {
   StartSequence(PlayMusic());
   engine::Time::SetTimeScale(1);
@@ -21,12 +15,14 @@ void EndScene::Start() {
 
 engine::Sequence EndScene::PlayMusic() {
   co_await engine::WaitForSeconds{0.25};
-  WithSounds(&SoundManager::Play, "End");
+  if (auto* sounds = SoundManager::InScene()) sounds->Play("End");
 }
 
 void EndScene::MainMenu() {
-  WithSounds(&SoundManager::Stop, "End");
-  WithSounds(&SoundManager::Play, "Key");
+  if (auto* sounds = SoundManager::InScene()) {
+    sounds->Stop("End");
+    sounds->Play("Key");
+  }
   engine::SceneManager::LoadScene("0_Menu");
 }
 

@@ -13,8 +13,6 @@ namespace game {
 
 namespace {
 constexpr int kLastPanel = 4;
-
-SoundManager* Sounds() { return engine::GameObject::FindObjectOfType<SoundManager>(); }
 }  // namespace
 
 void MainMenu::Start() {
@@ -37,7 +35,7 @@ void MainMenu::Start() {
 
 engine::Sequence MainMenu::PlayMusic() {
   co_await engine::WaitForSeconds{0.25};
-  if (auto* s = Sounds()) s->Play("BGM");
+  if (auto* s = SoundManager::InScene()) s->Play("BGM");
 }
 
 void MainMenu::JumpGame(int levelNumber) {
@@ -49,7 +47,7 @@ void MainMenu::JumpGame(int levelNumber) {
     day[card]->SetActive(true);
   else
     engine::Log::Error("MainMenu: no intro card for level {}", levelNumber);
-  if (auto* s = Sounds()) {
+  if (auto* s = SoundManager::InScene()) {
     s->Stop("BGM");
     s->Play("IntroDay");
   }
@@ -83,7 +81,7 @@ void MainMenu::CheckPanel() {
 }
 
 void MainMenu::SFX() {
-  if (auto* s = Sounds()) s->Play("Key");
+  if (auto* s = SoundManager::InScene()) s->Play("Key");
 }
 
 void MainMenu::Quit() { engine::Application::Quit(); }

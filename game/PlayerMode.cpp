@@ -400,7 +400,7 @@ void PlayerMode::EndGame() {
 // --- helpers ---
 
 void PlayerMode::PlaySound(const std::string& name) {
-  if (auto* sounds = GameObject::FindObjectOfType<SoundManager>()) sounds->Play(name);
+  if (auto* sounds = SoundManager::InScene()) sounds->Play(name);
 }
 
 void PlayerMode::ShowGuides(bool sheet, bool idle, bool phone) {

@@ -27,6 +27,8 @@ void SoundManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+SoundManager* SoundManager::InScene() { return engine::GameObject::FindObjectOfType<SoundManager>(); }
+
 Sound* SoundManager::Lookup(const std::string& name) {
   for (Sound& s : sounds)
     if (s.name == name) return s.source ? &s : nullptr;

@@ -20,6 +20,9 @@ class SoundManager : public engine::Behaviour {
   // The surviving manager.
   static inline SoundManager* instance = nullptr;
 
+  // The manager in the loaded scenes now (callers look it up at each call); null when none.
+  static SoundManager* InScene();
+
   void Play(const std::string& name);
   void Stop(const std::string& name);
   void Pause(const std::string& name);
