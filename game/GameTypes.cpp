@@ -3,7 +3,11 @@
 
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/Anomaly.h"
+#include "game/AnomalyTrigger.h"
 #include "game/EndScene.h"
+#include "game/FoundOutTrigger.h"
+#include "game/GlitchFlicker.h"
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
 #include "game/MainMenu.h"
@@ -28,6 +32,10 @@ void RegisterGameTypes() {
   registry.Register<RandomAnswer, engine::Behaviour>("RandomAnswer");
   registry.Register<TeacherController, engine::Behaviour>("TeacherController");
   registry.Register<ShowSponsor, engine::Behaviour>("ShowSponsor");
+  registry.Register<FoundOutTrigger, engine::Behaviour>("FoundOutTrigger");
+  registry.Register<Anomaly, engine::Behaviour>("Anomaly");
+  registry.Register<AnomalyTrigger, engine::Behaviour>("AnomalyTrigger");
+  registry.Register<GlitchFlicker, engine::Behaviour>("GlitchFlicker");
   registry.Register<ShakeCamera, engine::Behaviour>("ShakeCamera");
   registry.Register<YearTip, engine::Behaviour>("YearTip");
   registry.Register<SoundManager, engine::Behaviour>("SoundManager");

@@ -112,6 +112,8 @@ bool NavMeshSystem::Rebake() {
     box.walkable = area == NavMeshSource::Area::Walkable;
     boxes.push_back(box);
   }
+  // Furniture alone (a menu scene dressed with desks) is no floor to walk on, and no fault.
+  if (std::none_of(boxes.begin(), boxes.end(), [](const NavMeshBox& b) { return b.walkable; })) return false;
   NavMeshBakeResult result = NavMeshBaker::Bake(settings, boxes);
   if (!result.mesh) {
     Log::Warning("navmesh: scene '{}' gets no navigation mesh: {}", sceneName_, result.error);

@@ -36,7 +36,7 @@ const SoundCase kGameSounds[] = {
     {"Anomaly", 1.5f, 8.0f, false},
     {"Glitch", 0.5f, 4.0f, true},
     {"Sponsor", 3.0f, 20.0f, true},
-    {"Footstep", 0.05f, 0.5f, false},
+    {"Footstep", 0.4f, 1.0f, true},  // two steps, looped while the teacher walks
     {"Chime", 0.5f, 4.0f, false},
 };
 

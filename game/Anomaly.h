@@ -1,0 +1,39 @@
+// Anomaly: on the object "Anomaly". An anomaly event hides the teacher and shows one of the
+// candidate anomaly objects; when the player has looked at it until it glitched away, the
+// teacher comes back at its spawn point and resumes the patrol.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <vector>
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+class TeacherController;
+
+class Anomaly : public engine::Behaviour {
+ public:
+  // Authored with the scene.
+  std::vector<engine::GameObject*> anomalyObj;
+  engine::GameObject* teacher = nullptr;
+  engine::Transform* teacherSpawnPos = nullptr;
+
+  void Start() override;
+
+  void AnomalySpawn();
+  void TeacherSpawn();
+  // False when the scene gave no candidate to show (reported once at start).
+  bool CanSpawn() const;
+
+  static void Reflect(engine::TypeBuilder<Anomaly>& t);
+
+ private:
+  TeacherController* control = nullptr;
+};
+
+}  // namespace game

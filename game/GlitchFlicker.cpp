@@ -1,0 +1,61 @@
+// GlitchFlicker: frame-by-frame drop-outs and false-colour flashes while glitching.
+#include "game/GlitchFlicker.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/AnomalyTrigger.h"
+
+namespace game {
+
+namespace {
+const engine::Color kFlashColours[] = {{1.0f, 0.1f, 0.2f, 1}, {0.1f, 1.0f, 0.9f, 1}, {1, 1, 1, 1}};
+}
+
+void GlitchFlicker::Start() {
+  trigger = GetComponent<AnomalyTrigger>();
+  if (!trigger) engine::Log::Error("GlitchFlicker on '{}': the object has no AnomalyTrigger", gameObject().path());
+  gameObject().ForEachInSubtree([this](engine::GameObject& o) {
+    for (engine::MeshRenderer* r : o.GetComponents<engine::MeshRenderer>()) looks.push_back({r, r->emissive});
+  });
+}
+
+float GlitchFlicker::Next() {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+}
+
+void GlitchFlicker::Update() {
+  if (!trigger || !trigger->glitching() || strength <= 0) {
+    if (flickering) Restore();
+    return;
+  }
+  flickering = true;
+  const bool hidden = Next() < dropOut * strength;
+  const engine::Color& colour = kFlashColours[static_cast<int>(Next() * 3) % 3];
+  const bool flashing = Next() < 0.5f;
+  for (const Look& look : looks) {
+    look.renderer->SetEnabled(!hidden);
+    look.renderer->emissive = flashing ? engine::math::Lerp(look.emissive, colour, flash * strength) : look.emissive;
+  }
+}
+
+void GlitchFlicker::OnDisable() {
+  if (flickering) Restore();
+}
+
+void GlitchFlicker::Restore() {
+  flickering = false;
+  for (const Look& look : looks) {
+    look.renderer->SetEnabled(true);
+    look.renderer->emissive = look.emissive;
+  }
+}
+
+void GlitchFlicker::Reflect(engine::TypeBuilder<GlitchFlicker>& t) {
+  t.Field("dropOut", &GlitchFlicker::dropOut).Field("flash", &GlitchFlicker::flash).Field("strength", &GlitchFlicker::strength);
+}
+
+}  // namespace game
