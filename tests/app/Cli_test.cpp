@@ -98,6 +98,17 @@ TEST(CliTest, ScriptExitCodes) {
   }
 }
 
+// The shipped first exam, played by a script: the patrol, the facing-down timer, an anomaly
+// seen and one ignored, an approach, the caught meter and its freeze.
+TEST(CliTest, TheThreatsOfTheFirstExamPlayThroughAScript) {
+  const std::string shipped = std::string(CRIBSHEET_FIXTURES_DIR) + "/../../assets";
+  RunResult r = RunBinary("--headless --script '" + Fixture("scripts/threats.txt") + "'",
+                          "CRIBSHEET_ASSETS='" + shipped + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  for (const char* p : {"sounds = Anomaly Glitch\n", "qzt caught: the exam is lost"}) EXPECT_TRUE(Has(r.output, p)) << p;
+  for (const char* a : {"[warning]", "[error]"}) EXPECT_FALSE(Has(r.output, a)) << r.output;
+}
+
 TEST(CliTest, FixedStepFromTheCommandLineAndASceneBeforeTheScript) {
   RunResult timed = RunBinary("--headless --fixed-dt 0.25 --script '" + Fixture("scripts/timing.txt") + "'");
   EXPECT_EQ(timed.exitCode, 0) << timed.output;

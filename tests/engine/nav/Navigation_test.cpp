@@ -146,6 +146,23 @@ TEST_F(NavigationTest, BadAreaIsReportedWithItsObjectAndLeftOut) {
   EXPECT_EQ(corners.size(), 2u);
 }
 
+// Desks dressing a menu scene are no floor: no mesh, and nothing to warn about. A floor that
+// gives nothing walkable still warns.
+TEST_F(NavigationTest, ObstaclesWithoutAFloorBakeNothingQuietly) {
+  engine::LogCapture log;
+  engine.RegisterScene("Furniture", [](engine::Scene&) { MakeDesk("LongDesk", kLongDesk, false); });
+  engine.LoadSceneNow("Furniture");
+  EXPECT_FALSE(engine.GetSystem<NavMeshSystem>().hasMesh());
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "navmesh"));
+  engine.RegisterScene("Buried", [](engine::Scene&) {
+    BuildRoom(true);
+    MakeDesk("Cover", {-5.0f, 5.0f, -4.0f, 4.0f}, false);
+  });
+  engine.LoadSceneNow("Buried");
+  EXPECT_FALSE(engine.GetSystem<NavMeshSystem>().hasMesh());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "gets no navigation mesh"));
+}
+
 TEST_F(NavigationTest, PathPendingFromANewDestinationUntilTheNextNavigationStep) {
   NavMeshAgent& agent = LoadRoomWithAgent();
   EXPECT_FALSE(agent.pathPending());
