@@ -141,7 +141,9 @@ void main() {
   // Distance from the centre, 1 in the corners, with the view's aspect so the shade is round.
   float aspect = uViewport.z / uViewport.w;
   float d = length(fromCentre * vec2(aspect, 1.0)) / length(vec2(aspect, 1.0) * 0.5);
-  c *= 1.0 - uVignette * smoothstep(0.15, 1.0, d);
+  // The shade closes in from the edges and toward a dull red, so that a warning reads as one.
+  float shade = clamp(uVignette * 1.6 * smoothstep(0.1, 0.95, d), 0.0, 1.0);
+  c = mix(c, c * vec3(0.30, 0.06, 0.05), shade);
   fragColor = vec4(c, 1.0);
 }
 )";
