@@ -117,7 +117,7 @@ void AudioSource::Spatialize(const AudioListenerPose* ear) {
   if (!std::isfinite(farthest) || farthest < nearest) farthest = std::isfinite(farthest) ? nearest : std::max(nearest, 20.0f);
   if ((nearest != minDistance || farthest != maxDistance) && !warnedDistances_) {
     warnedDistances_ = true;
-    Log::Warning("AudioSource on '{}': minDistance {} and maxDistance {} are no range; using {} to {}", gameObject().path(), minDistance,
+    Log::Warning("AudioSource on '{}': minDistance {} and maxDistance {} make no distance range; using {} to {}", gameObject().path(), minDistance,
                  maxDistance, nearest, farthest);
   }
   // The distance is taken in the world, so that a listener turning in place leaves the level
