@@ -1,7 +1,8 @@
 // Benchmarks of the audio module: building the game's whole set of sounds from their recipes
 // (what a first run pays before it can play), each sound alone, and the audio step of a frame
-// with many playing sources on the null device.
+// with many playing sources on the null device, flat or positional.
 #include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Synth.h"
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,5 +90,41 @@ void AudioStepWithPlayingSources(benchmark::State& state) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Info);
 }
 BENCHMARK(AudioStepWithPlayingSources)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// The audio step alone with positional sources in a ring round a listener that walks and turns
+// every step, so that every voice gets a new level and pan each time (the worst case).
+void AudioStepWithPositionalSources(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+  engine::Engine e;
+  e.SetFixedStep(1.0 / 60.0);
+  engine::RegisterCoreTypes();
+  engine::RegisterAudioTypes();
+  auto& audio = e.GetSystem<engine::AudioSystem>();
+  audio.SetBackend(std::make_unique<engine::NullAudio>());
+  engine::AudioClipLibrary::Get().Add(engine::AudioClip::FromFloat("BenchLoop", std::vector<float>(2 * 44100, 0.1f)));
+  e.RegisterScene("B", [&](engine::Scene&) {});
+  e.LoadSceneNow("B");
+  engine::GameObject* ears = engine::GameObject::Create("Ears");
+  ears->AddComponent<engine::AudioListener>();
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    auto& s = engine::GameObject::Create("S")->AddComponent<engine::AudioSource>();
+    const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+    s.transform().SetPosition(engine::Vector3(std::cos(angle), 0.0f, std::sin(angle)) * (2.0f + static_cast<float>(i % 16)));
+    s.clip = "BenchLoop";
+    s.loop = true;
+    s.spatialBlend = 1.0f;
+    s.Play();
+  }
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += 1.0f;
+    ears->transform().SetPosition(engine::Vector3(std::sin(t * 0.01f), 0.0f, 0.0f));
+    ears->transform().SetEulerAngles(engine::Vector3(0.0f, t, 0.0f));
+    audio.LateUpdate();
+  }
+  engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+}
+BENCHMARK(AudioStepWithPositionalSources)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // AudioBackend: the device under the AudioSystem. A voice plays one clip at a time and is
-// started, stopped, paused, resumed and turned up or down on its own; the system gives each
-// source one voice and each one-shot another. Backends: NullAudio (headless; keeps the same
+// started, stopped, paused, resumed, turned up or down and panned on its own; the system gives
+// each source one voice and each one-shot another. Backends: NullAudio (headless; keeps the same
 // state a device would) and SdlAudio (SDL_mixer, a channel per voice).
 #pragma once
 
@@ -17,6 +17,16 @@ using VoiceId = int32_t;
 inline constexpr VoiceId kNoVoice = -1;
 
 enum class VoiceState { Stopped, Playing, Paused };
+
+// The gains of the left and right output for a pan in [-1, 1].
+struct StereoLevels {
+  float left = 1.0f;
+  float right = 1.0f;
+};
+// The pan law every backend uses: an equal-power curve scaled so that the centre plays both
+// sides at full level (a centred voice sounds exactly as it did unpanned). The side the sound
+// moves towards stays at full level; the other falls to silence at the hard end.
+StereoLevels PanLevels(float pan);
 
 class AudioBackend {
  public:
@@ -41,6 +51,9 @@ class AudioBackend {
   virtual void Pause(VoiceId voice) = 0;
   virtual void Resume(VoiceId voice) = 0;
   virtual void SetVolume(VoiceId voice, float volume) = 0;
+  // -1 is hard left, 0 the centre (as the clip was made), 1 hard right; clamped. The pan stays
+  // with the voice across Play calls; a new voice starts centred.
+  virtual void SetPan(VoiceId voice, float pan) = 0;
 
   // A voice that reached the end of a clip that does not loop is Stopped.
   virtual VoiceState State(VoiceId voice) const = 0;

@@ -1,4 +1,5 @@
-// AudioSource: play, pause and stop on a voice of the device, one-shots on voices of their own.
+// AudioSource: play, pause and stop on a voice of the device, one-shots on voices of their own,
+// level and pan from where the source stands relative to the listener.
 #include "engine/audio/AudioSource.h"
 
 #include "engine/audio/AudioClip.h"
@@ -19,8 +20,13 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("outputGroup", &AudioSource::outputGroup)
+      .Field("spatialBlend", &AudioSource::spatialBlend)
+      .Field("minDistance", &AudioSource::minDistance)
+      .Field("maxDistance", &AudioSource::maxDistance)
       .ReadOnly("isPlaying", &AudioSource::isPlaying)
       .ReadOnly("time", &AudioSource::time)
+      .ReadOnly("spatialGain", &AudioSource::spatialGain)
+      .ReadOnly("pan", &AudioSource::pan)
       .Method("Play", &AudioSource::Play)
       .Method("Stop", &AudioSource::Stop)
       .Method("Pause", &AudioSource::Pause)
@@ -89,6 +95,53 @@ float AudioSource::OutputVolume() const {
   return v * group->EffectiveVolume();
 }
 
+float AudioSource::SpatialBlend() const { return std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.0f, 1.0f) : 0.0f; }
+
+std::optional<AudioListenerPose> AudioSource::EarNow() const {
+  if (!system_ || SpatialBlend() == 0.0f) return std::nullopt;
+  return system_->ListenerPose();
+}
+
+void AudioSource::Spatialize(const AudioListenerPose* ear) {
+  const float blend = SpatialBlend();
+  if (!ear || blend == 0.0f) {
+    spatialGain_ = 1.0f;
+    pan_ = 0.0f;
+    return;
+  }
+  // A range that cannot work (a zero or negative minDistance would silence the source) falls
+  // back to something that plays, with one warning.
+  constexpr float kSmallest = 0.01f;
+  float nearest = minDistance, farthest = maxDistance;
+  if (!std::isfinite(nearest) || nearest < kSmallest) nearest = std::isfinite(nearest) ? kSmallest : 1.0f;
+  if (!std::isfinite(farthest) || farthest < nearest) farthest = std::isfinite(farthest) ? nearest : std::max(nearest, 20.0f);
+  if ((nearest != minDistance || farthest != maxDistance) && !warnedDistances_) {
+    warnedDistances_ = true;
+    Log::Warning("AudioSource on '{}': minDistance {} and maxDistance {} make no distance range; using {} to {}", gameObject().path(), minDistance,
+                 maxDistance, nearest, farthest);
+  }
+  // The distance is taken in the world, so that a listener turning in place leaves the level
+  // exactly as it was; the side comes from the offset in the listener's axes (+x its right).
+  const Vector3 offset = transform().position() - ear->position;
+  const float distance = glm::length(offset);
+  const float distanceGain = nearest / std::clamp(distance, nearest, farthest);
+  const float right = (glm::inverse(ear->rotation) * offset).x;
+  const float side = distance > 1e-6f ? std::clamp(right / distance, -1.0f, 1.0f) : 0.0f;
+  spatialGain_ = math::Lerp(1.0f, distanceGain, blend);
+  pan_ = side * blend;
+}
+
+void AudioSource::Push(AudioBackend& device, VoiceId voice, float volume, float& pushedVolume, float& pushedPan) const {
+  if (volume != pushedVolume) {
+    device.SetVolume(voice, volume);
+    pushedVolume = volume;
+  }
+  if (pan_ != pushedPan) {
+    device.SetPan(voice, pan_);
+    pushedPan = pan_;
+  }
+}
+
 void AudioSource::Play() {
   AudioBackend* device = Device("play");
   if (!device) return;
@@ -108,7 +161,12 @@ void AudioSource::Play() {
     Log::Warning("AudioSource on '{}': the audio device has no voice left for '{}'", gameObject().path(), clip);
     return;
   }
-  const float v = OutputVolume();
+  // Placed now, so that a far source does not start at full level until the audio step.
+  const auto ear = EarNow();
+  Spatialize(ear ? &*ear : nullptr);
+  const float v = OutputVolume() * spatialGain_;
+  // The pan goes first: a voice that starts is already where it belongs.
+  device->SetPan(voice_, pan_);
   if (device->State(voice_) == VoiceState::Paused && playingClip_ == current) {
     device->Resume(voice_);
     device->SetVolume(voice_, v);
@@ -117,6 +175,7 @@ void AudioSource::Play() {
     playingClip_ = current;
   }
   pushedVolume_ = v;
+  pushedPan_ = pan_;
   // Playing a paused source un-pauses it as a whole.
   for (const OneShot& s : oneShots_)
     if (device->State(s.voice) == VoiceState::Paused) device->Resume(s.voice);
@@ -163,8 +222,12 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShotClip, floa
     return;
   }
   const float scale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 0.0f;
-  device->Play(voice, oneShotClip, std::min(1.0f, OutputVolume() * scale), false);
-  oneShots_.push_back({voice, scale, std::move(oneShotClip)});
+  const auto ear = EarNow();
+  Spatialize(ear ? &*ear : nullptr);
+  const float v = std::min(1.0f, OutputVolume() * spatialGain_ * scale);
+  device->SetPan(voice, pan_);
+  device->Play(voice, oneShotClip, v, false);
+  oneShots_.push_back({voice, scale, std::move(oneShotClip), v, pan_});
 }
 
 bool AudioSource::isPlaying() const {
@@ -187,21 +250,19 @@ void AudioSource::CollectPlayingNames(std::vector<std::string>& out) const {
     if (device.State(s.voice) == VoiceState::Playing) out.push_back(s.clip->name());
 }
 
-void AudioSource::Refresh() {
+void AudioSource::Refresh(const AudioListenerPose* ear) {
   AudioBackend* device = system_ ? system_->backend() : nullptr;
   if (!device) return;
-  const float v = OutputVolume();
-  if (voice_ != kNoVoice && v != pushedVolume_) {
-    device->SetVolume(voice_, v);
-    pushedVolume_ = v;
-  }
+  Spatialize(ear);
+  const float v = OutputVolume() * spatialGain_;
+  if (voice_ != kNoVoice) Push(*device, voice_, v, pushedVolume_, pushedPan_);
   auto ended = [&](const OneShot& s) {
     if (device->State(s.voice) != VoiceState::Stopped) return false;
     device->DestroyVoice(s.voice);
     return true;
   };
   oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), ended), oneShots_.end());
-  for (const OneShot& s : oneShots_) device->SetVolume(s.voice, std::min(1.0f, v * s.volumeScale));
+  for (OneShot& s : oneShots_) Push(*device, s.voice, std::min(1.0f, v * s.volumeScale), s.pushedVolume, s.pushedPan);
 }
 
 void AudioSource::ReleaseVoices() {
@@ -218,6 +279,7 @@ void AudioSource::ForgetVoices() {
   oneShots_.clear();
   playingClip_.reset();
   pushedVolume_ = -1.0f;
+  pushedPan_ = 0.0f;  // a new voice starts centred
 }
 
 }  // namespace engine

@@ -1,7 +1,14 @@
 // AudioSource: plays a clip, by name, through a mixer group. Registered as "AudioSource" with
 // the authored fields clip (a clip name: assets/sounds/<clip>.json or a clip added in code),
-// volume (0..1), loop, playOnAwake and outputGroup ("Music", "Effects" or "Master"; empty is
-// Master), the run-time values isPlaying and time, and the methods Play, Stop, Pause, UnPause.
+// volume (0..1), loop, playOnAwake, outputGroup ("Music", "Effects" or "Master"; empty is
+// Master), spatialBlend, minDistance and maxDistance, the run-time values isPlaying, time,
+// spatialGain and pan, and the methods Play, Stop, Pause, UnPause.
+//
+// A positional source (spatialBlend above 0) is heard from the AudioSystem's listener: its level
+// falls as minDistance / distance once it is further than minDistance (no further beyond
+// maxDistance), and it pans towards the side it is on, clamp(x / distance) in the listener's
+// space. spatialBlend mixes between that and flat 2D: gain = lerp(1, distance gain, blend),
+// pan = blend x pan. Without a listener every source plays 2D. One-shots follow their source.
 //
 // Play starts the clip from its beginning, also while it plays; on a paused source it resumes.
 // Pause affects only a playing source; isPlaying is false while paused. PlayOneShot layers a
@@ -9,21 +16,22 @@
 // UnPause apply to those copies too, and isPlaying counts them. A clip that does not loop ends
 // when its length has passed in real time (the mixer ignores the game's time scale). Disabling
 // or deactivating the source stops it; playOnAwake plays it each time it is enabled. Volume,
-// group volume changes and the clip's end are seen at the audio step of the frame; loop and
-// clip changes take effect at the next Play.
+// group volume changes, movements of the source and the listener and the clip's end are seen at
+// the audio step of the frame; loop and clip changes take effect at the next Play.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Component.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 class AudioClip;
-class AudioSystem;
 template <typename T>
 class TypeBuilder;
 
@@ -34,6 +42,11 @@ class AudioSource : public Behaviour {
   bool loop = false;
   bool playOnAwake = false;
   std::string outputGroup;
+  // 0 plays flat (2D), 1 fully positional; between, a mix of the two.
+  float spatialBlend = 0.0f;
+  // Full level up to minDistance; beyond maxDistance the level stops falling.
+  float minDistance = 1.0f;
+  float maxDistance = 20.0f;
 
   AudioSource() = default;
   ~AudioSource() override;
@@ -51,6 +64,10 @@ class AudioSource : public Behaviour {
   bool isPlaying() const;
   // Seconds into the source's own clip (one-shots aside); 0 when stopped.
   float time() const;
+  // What positioning gave the source when its voices were last updated: the factor on its
+  // level (1 for 2D) and the pan (-1 left .. 1 right, 0 for 2D).
+  float spatialGain() const { return spatialGain_; }
+  float pan() const { return pan_; }
 
   // Sets the clip from code; `clip` takes its name.
   void SetClip(std::shared_ptr<const AudioClip> value);
@@ -73,12 +90,23 @@ class AudioSource : public Behaviour {
     VoiceId voice;
     float volumeScale;
     std::shared_ptr<const AudioClip> clip;
+    float pushedVolume;
+    float pushedPan;
   };
 
   AudioBackend* Device(const char* action);
   float OutputVolume() const;
-  // The audio step: volumes follow the fields and groups, finished one-shots free their voices.
-  void Refresh();
+  // spatialBlend clamped to 0..1 (0 when it is not a number).
+  float SpatialBlend() const;
+  // The listener's pose now, when this source is positional at all.
+  std::optional<AudioListenerPose> EarNow() const;
+  // Works out spatialGain and pan for where the source stands relative to `ear` (none: 2D).
+  void Spatialize(const AudioListenerPose* ear);
+  // Sends the level and pan to a voice where they differ from what it was given last.
+  void Push(AudioBackend& device, VoiceId voice, float volume, float& pushedVolume, float& pushedPan) const;
+  // The audio step: volumes and pans follow the fields, groups and positions, finished one-shots
+  // free their voices.
+  void Refresh(const AudioListenerPose* ear);
   // Stops everything and gives the voices back.
   void ReleaseVoices();
   // The backend is going away: its voices are no longer ours to free.
@@ -91,8 +119,12 @@ class AudioSource : public Behaviour {
   std::shared_ptr<const AudioClip> playingClip_;
   VoiceId voice_ = kNoVoice;
   float pushedVolume_ = -1.0f;
+  float pushedPan_ = 0.0f;
+  float spatialGain_ = 1.0f;
+  float pan_ = 0.0f;
   std::vector<OneShot> oneShots_;
   std::string warnedGroup_;
+  bool warnedDistances_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
-// AudioSystem: the device, the mixer groups and the per-frame upkeep of the sources.
+// AudioSystem: the device, the mixer groups, the listener and the per-frame upkeep of the sources.
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -22,6 +24,8 @@ AudioSystem::~AudioSystem() {
     s->system_ = nullptr;
   }
   sources_.clear();
+  for (AudioListener* l : listeners_) l->system_ = nullptr;
+  listeners_.clear();
   if (backend_) backend_->Close();
 }
 
@@ -56,8 +60,25 @@ void AudioSystem::PreUpdate() {
 
 void AudioSystem::LateUpdate() {
   if (!backend_) return;
+  // The listener is looked for once a step, and only when some source is positional: without
+  // an AudioListener that means a walk of the scene for the tagged camera.
+  std::optional<AudioListenerPose> ear;
+  if (std::any_of(sources_.begin(), sources_.end(), [](const AudioSource* s) { return s->SpatialBlend() > 0.0f; }))
+    ear = ListenerPose();
   // A source's Refresh never registers or removes sources, so the list is stable here.
-  for (AudioSource* s : sources_) s->Refresh();
+  for (AudioSource* s : sources_) s->Refresh(ear ? &*ear : nullptr);
+}
+
+Transform* AudioSystem::ListenerTransform() const {
+  if (AudioListener* l = listener()) return &l->transform();
+  GameObject* camera = GameObject::FindWithTag("MainCamera");
+  return camera ? &camera->transform() : nullptr;
+}
+
+std::optional<AudioListenerPose> AudioSystem::ListenerPose() const {
+  const Transform* t = ListenerTransform();
+  if (!t) return std::nullopt;
+  return AudioListenerPose{t->position(), t->rotation()};
 }
 
 void AudioSystem::OnSceneLoaded(Scene&) {
@@ -76,5 +97,13 @@ void AudioSystem::Register(AudioSource& source) {
 }
 
 void AudioSystem::Unregister(AudioSource& source) { sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end()); }
+
+void AudioSystem::Register(AudioListener& listener) {
+  if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
+}
+
+void AudioSystem::Unregister(AudioListener& listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+}
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 // AudioSystem: the engine service behind every AudioSource. It owns the backend (the device),
-// the mixer groups "Master", "Music" and "Effects", and the list of enabled sources. Each frame
-// it moves the device's clock on before the Updates and, at the audio step (order 300, after
-// navigation and animation), pushes sources' volumes to the device and retires ended one-shots.
+// the mixer groups "Master", "Music" and "Effects", and the lists of enabled sources and
+// listeners. Each frame it moves the device's clock on before the Updates and, at the audio
+// step (order 300, after navigation has moved the agents, and animation), places positional
+// sources around the listener, pushes sources' volumes and pans to the device and retires
+// ended one-shots.
 //
 // Until a backend is installed with SetBackend, sources stay silent and never play. The window
 // backend installs SdlAudio; headless runs and tests install NullAudio.
@@ -9,16 +11,27 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/System.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
+class AudioListener;
 class AudioSource;
+class Transform;
+
+// Where positional sources are heard from, in world space: looking along the rotation's +z,
+// with +x on the right-hand side.
+struct AudioListenerPose {
+  Vector3 position{0.0f};
+  Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
 
 class AudioSystem : public System {
  public:
@@ -48,14 +61,25 @@ class AudioSystem : public System {
   std::vector<std::string> PlayingNames() const;
   const std::vector<AudioSource*>& sources() const { return sources_; }
 
+  // The first enabled AudioListener (in the order they were enabled); null when none is.
+  AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
+  // The transform sounds are heard from: the listener's, else that of the first active object
+  // tagged "MainCamera"; null when there is neither, and positional sources then play 2D.
+  Transform* ListenerTransform() const;
+  std::optional<AudioListenerPose> ListenerPose() const;
+
  private:
   friend class AudioSource;
+  friend class AudioListener;
   void Register(AudioSource& source);
   void Unregister(AudioSource& source);
+  void Register(AudioListener& listener);
+  void Unregister(AudioListener& listener);
 
   std::unique_ptr<AudioBackend> backend_;
   std::vector<std::unique_ptr<AudioMixerGroup>> groups_;
   std::vector<AudioSource*> sources_;
+  std::vector<AudioListener*> listeners_;
   bool warnedNoBackend_ = false;
 };
 

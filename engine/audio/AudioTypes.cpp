@@ -1,5 +1,6 @@
-// Registers the audio module's component types with the type registry: AudioSource, and the
-// class-wide "AudioMixer" values masterVolume, musicVolume and effectsVolume for the console.
+// Registers the audio module's component types with the type registry: AudioSource,
+// AudioListener, and the class-wide "AudioMixer" values masterVolume, musicVolume and effectsVolume for the console.
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -30,6 +31,7 @@ std::function<void(float)> SetGroupVolume(AudioMixerGroup& (AudioSystem::*group)
 void RegisterAudioTypes() {
   auto& registry = TypeRegistry::Get();
   registry.Register<AudioSource, Behaviour>("AudioSource");
+  registry.Register<AudioListener, Behaviour>("AudioListener");
   if (registry.Find("AudioMixer")) return;
   StaticsBuilder(registry.RegisterStatics("AudioMixer"))
       .StaticProperty<float>("masterVolume", GroupVolume(&AudioSystem::master), SetGroupVolume(&AudioSystem::master))

@@ -69,6 +69,10 @@ void NullAudio::SetVolume(VoiceId voice, float volume) {
   if (Slot* s = Find(voice)) s->info.volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
+void NullAudio::SetPan(VoiceId voice, float pan) {
+  if (Slot* s = Find(voice)) s->info.pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+}
+
 VoiceState NullAudio::State(VoiceId voice) const {
   const Slot* s = Find(voice);
   return s ? s->info.state : VoiceState::Stopped;

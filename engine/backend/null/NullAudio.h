@@ -1,6 +1,6 @@
 // NullAudio: the headless audio device. It plays nothing but keeps exactly the state a real
-// device would: voices start, pause, resume and stop, and their play positions move on by each
-// frame's unscaled step, so that clips end, and loops wrap, on time.
+// device would: voices start, pause, resume and stop, carry a level and a pan, and their play
+// positions move on by each frame's unscaled step, so that clips end, and loops wrap, on time.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
@@ -18,6 +18,7 @@ class NullAudio : public AudioBackend {
     VoiceState state = VoiceState::Stopped;
     int64_t position = 0;  // in sample frames
     float volume = 0.0f;
+    float pan = 0.0f;  // -1 left .. 1 right; PanLevels gives what each side would hear
     bool loop = false;
   };
 
@@ -33,6 +34,7 @@ class NullAudio : public AudioBackend {
   void Pause(VoiceId voice) override;
   void Resume(VoiceId voice) override;
   void SetVolume(VoiceId voice, float volume) override;
+  void SetPan(VoiceId voice, float pan) override;
   VoiceState State(VoiceId voice) const override;
   double Position(VoiceId voice) const override;
   void Advance(double unscaledSeconds) override;

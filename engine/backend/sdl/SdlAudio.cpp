@@ -102,6 +102,10 @@ void SdlAudio::DestroyVoice(VoiceId voice) {
   Mix_HaltChannel(voice);
   v->used = v->paused = v->pausePending = false;
   v->clip.reset();
+  // A panning effect set while the channel was stopped outlives the halt; the next voice on
+  // this channel starts centred.
+  v->pan = 0.0f;
+  ApplyPan(voice, *v);
 }
 
 Mix_Chunk* SdlAudio::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
@@ -116,6 +120,18 @@ Mix_Chunk* SdlAudio::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
 void SdlAudio::ApplyVolume(VoiceId voice, const Voice& v) {
   const int level = v.pausePending ? 0 : static_cast<int>(std::lround(std::clamp(v.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
   Mix_Volume(voice, level);
+}
+
+void SdlAudio::ApplyPan(VoiceId voice, const Voice& v) {
+  // 255/255 is the mixer's "no panning": it takes the effect off the channel.
+  Uint8 left = 255, right = 255;
+  if (v.pan != 0.0f) {
+    const StereoLevels levels = PanLevels(v.pan);
+    left = static_cast<Uint8>(std::lround(levels.left * 255.0f));
+    right = static_cast<Uint8>(std::lround(levels.right * 255.0f));
+  }
+  if (Mix_SetPanning(voice, left, right) == 0)
+    Log::Warning("audio: SDL_mixer cannot pan channel {}: {}", voice, Mix_GetError());
 }
 
 void SdlAudio::Play(VoiceId voice, std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
@@ -137,6 +153,9 @@ void SdlAudio::Play(VoiceId voice, std::shared_ptr<const AudioClip> clip, float 
   v->paused = v->pausePending = false;
   v->mixedFrames.store(0, std::memory_order_relaxed);
   ApplyVolume(voice, *v);
+  // The halt above took any panning off; set on the stopped channel, it is in place before the
+  // first piece is mixed (starting a stopped channel keeps its effects).
+  ApplyPan(voice, *v);
   if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0) {
     Log::Warning("audio: SDL_mixer cannot play '{}': {}", v->clip->name(), Mix_GetError());
     return;
@@ -183,6 +202,16 @@ void SdlAudio::SetVolume(VoiceId voice, float volume) {
   if (!v) return;
   v->volume = volume;
   ApplyVolume(voice, *v);
+}
+
+void SdlAudio::SetPan(VoiceId voice, float pan) {
+  Voice* v = Find(voice);
+  if (!v) return;
+  const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+  if (p == v->pan) return;
+  v->pan = p;
+  // A stopped channel takes the pan at its next Play.
+  if (Mix_Playing(voice)) ApplyPan(voice, *v);
 }
 
 VoiceState SdlAudio::State(VoiceId voice) const {

@@ -1,5 +1,7 @@
 // SdlAudio: the desktop audio device, on SDL_mixer. Each voice is a mixer channel (more are
-// allocated as needed); clips play straight from their 16-bit buffers. SDL_mixer forgets a
+// allocated as needed); clips play straight from their 16-bit buffers. A pan is SDL_mixer's
+// panning effect on the channel, which the mixer drops whenever the channel stops, so it is
+// kept here and put back at every Play. SDL_mixer forgets a
 // pause in a few cases (Mix_Pause does nothing while SDL_GetTicks() is still 0, Mix_PlayChannel
 // clears it), so the pause state is kept here and enforced until the mixer holds it.
 #pragma once
@@ -36,6 +38,7 @@ class SdlAudio : public AudioBackend {
   void Pause(VoiceId voice) override;
   void Resume(VoiceId voice) override;
   void SetVolume(VoiceId voice, float volume) override;
+  void SetPan(VoiceId voice, float pan) override;
   VoiceState State(VoiceId voice) const override;
   // Counted from what the mixer has mixed, so it runs ahead of the speaker by one buffer.
   double Position(VoiceId voice) const override;
@@ -50,6 +53,7 @@ class SdlAudio : public AudioBackend {
     bool pausePending = false;  // the mixer ignored Mix_Pause: muted until it takes
     bool loop = false;
     float volume = 1.0f;
+    float pan = 0.0f;
     std::shared_ptr<const AudioClip> clip;
     std::atomic<int64_t> mixedFrames{0};  // written by the mixer's thread
   };
@@ -61,6 +65,7 @@ class SdlAudio : public AudioBackend {
   Voice* Find(VoiceId voice) const;
   Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
   void ApplyVolume(VoiceId voice, const Voice& v);
+  void ApplyPan(VoiceId voice, const Voice& v);
 
   bool open_ = false;
   bool startedSubsystem_ = false;

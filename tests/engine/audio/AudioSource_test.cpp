@@ -280,11 +280,19 @@ class AudioRegistration : public AudioTest {};
 TEST_F(AudioRegistration, FieldsMethodsAndMixerValuesAnswerByName) {
   const TypeInfo* type = TypeRegistry::Get().Find("AudioSource");
   ASSERT_NE(type, nullptr);
-  for (const char* field : {"clip", "volume", "loop", "playOnAwake", "outputGroup"}) {
+  for (const char* field : {"clip", "volume", "loop", "playOnAwake", "outputGroup", "spatialBlend", "minDistance", "maxDistance"}) {
     const FieldInfo* f = type->FindField(field);
     ASSERT_NE(f, nullptr) << field;
     EXPECT_TRUE(f->authored) << field;
   }
+  for (const char* value : {"isPlaying", "time", "spatialGain", "pan"}) {
+    const FieldInfo* f = type->FindField(value);
+    ASSERT_NE(f, nullptr) << value;
+    EXPECT_FALSE(f->authored) << value;
+  }
+  const TypeInfo* listener = TypeRegistry::Get().Find("AudioListener");
+  ASSERT_NE(listener, nullptr);
+  ASSERT_NE(listener->create, nullptr);
   AudioSource& s = MakeSource("");
   ValueContext ctx;
   EXPECT_EQ(SetField(s, "clip", Json("OneSecond"), ctx), "");

@@ -1,9 +1,10 @@
 // SdlAudio on SDL's "disk" driver, which writes the mixed output to a file: sources played
-// through the engine reach the output, and pause, stop and silence do too.
+// through the engine reach the output, and pause, stop, silence and panning do too.
 #include "support/EngineFixture.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/SdlAudio.h"
@@ -78,6 +79,18 @@ class SdlAudioDisk : public testsupport::EngineTest {
     return samples.empty() ? 0.0 : std::sqrt(sum / samples.size());
   }
 
+  // RMS of the left and of the right channel over the same span (frames are left, right).
+  std::pair<double, double> SideRms(uintmax_t from, uintmax_t bytes) const {
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from & ~uintmax_t{3}));
+    std::vector<int16_t> samples(bytes / 2);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    double sums[2] = {0.0, 0.0};
+    for (size_t i = 0; i < samples.size(); ++i) sums[i % 2] += (samples[i] / 32768.0) * (samples[i] / 32768.0);
+    const double n = static_cast<double>(samples.size() / 2);
+    return {n > 0 ? std::sqrt(sums[0] / n) : 0.0, n > 0 ? std::sqrt(sums[1] / n) : 0.0};
+  }
+
   std::filesystem::path file;
 };
 
@@ -145,6 +158,61 @@ TEST_F(SdlAudioDisk, WithoutADeviceTheNullBackendStandsIn) {
   EXPECT_TRUE(device->isOpen());
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no sound device"));
+}
+
+TEST_F(SdlAudioDisk, APositionalSourceIsPannedInTheOutput) {
+  std::string error;
+  auto device = CreateSdlAudioBackend(error);
+  ASSERT_EQ(device->name(), "SDL_mixer") << error;
+  engine.GetSystem<AudioSystem>().SetBackend(std::move(device));
+  AudioClipLibrary::Get().Add(Tone("DiskTone", 0.5));
+  LogCapture log;
+
+  GameObject::Create("Ears")->AddComponent<AudioListener>();
+  auto& source = GameObject::Create("Teacher")->AddComponent<AudioSource>();
+  source.clip = "DiskTone";
+  source.loop = true;
+  source.spatialBlend = 1.0f;
+  source.minDistance = 5.0f;  // full level at 5 m, so only the pan changes
+  const double full = 0.25 / std::sqrt(2.0);
+
+  struct Step {
+    const char* where;
+    Vector3 at;
+    double left, right;
+  };
+  const Step steps[] = {
+      {"hard right", {5, 0, 0}, 0.0, full},
+      {"hard left", {-5, 0, 0}, full, 0.0},
+      {"straight ahead: centred, the effect off", {0, 0, 5}, full, full},
+      {"half right", {3, 0, 4}, full * std::numbers::sqrt2 * std::cos(1.6 * std::numbers::pi / 4.0), full},
+  };
+  source.transform().SetPosition(steps[0].at);
+  source.Play();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.where);
+    source.transform().SetPosition(step.at);
+    const uintmax_t at = Pump(kSettle + kSpan);
+    const auto [left, right] = SideRms(at + kSettle, kSpan);
+    EXPECT_NEAR(left, step.left, 0.01);
+    EXPECT_NEAR(right, step.right, 0.01);
+  }
+
+  // Panned away when its voice is given back: a 2D source on the same channel plays centred.
+  source.transform().SetPosition(steps[0].at);
+  Pump(kSettle);
+  const VoiceId channel = source.voice();
+  source.gameObject().SetActive(false);
+  auto& flat = GameObject::Create("Radio")->AddComponent<AudioSource>();
+  flat.clip = "DiskTone";
+  flat.loop = true;
+  flat.Play();
+  EXPECT_EQ(flat.voice(), channel);
+  const uintmax_t at = Pump(kSettle + kSpan);
+  const auto [left, right] = SideRms(at + kSettle, kSpan);
+  EXPECT_NEAR(left, full, 0.01);
+  EXPECT_NEAR(right, full, 0.01);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
 }  // namespace
