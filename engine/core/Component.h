@@ -42,6 +42,10 @@ class Component {
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void Update() {}
+  // False for the engine's components that have no per-frame step (renderers, colliders, the
+  // UI's graphics): the frame's list of Updates leaves them out. Those classes make Update final,
+  // so nothing derived from them can add a step that would be skipped.
+  virtual bool HasUpdate() const { return true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}

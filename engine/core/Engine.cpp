@@ -59,6 +59,7 @@ void Engine::AddSystem(std::type_index key, std::unique_ptr<System> system) {
 // --- objects ---
 
 GameObject* Engine::CreateDetached(std::string name, Transform* parent, Scene* scene) {
+  NoteHierarchyChange();
   auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
   GameObject* o = owned.get();
   o->poolIndex_ = pool_.size();
@@ -86,6 +87,7 @@ GameObject* Engine::CreateObject(std::string name, Scene* scene, Transform* pare
 }
 
 void Engine::GoLiveObject(GameObject& root) {
+  NoteHierarchyChange();
   root.ForEachInSubtree([](GameObject& o) { o.live_ = true; });
   if (root.activeInHierarchy()) Activate(root);
 }
@@ -171,6 +173,7 @@ void Engine::OnBehaviourEnabledChanged(Component& c, bool enabled) {
 
 void Engine::Destroy(GameObject* object) {
   if (!object || object->doomed_) return;
+  NoteHierarchyChange();
   object->ForEachInSubtree([](GameObject& o) { o.doomed_ = true; });
   doomed_.push_back(object);
 }
@@ -178,6 +181,7 @@ void Engine::Destroy(GameObject* object) {
 void Engine::MakePersistent(GameObject* object) {
   GameObject& root = object->transform_->root().gameObject();
   if (root.scene_ == &persistent_) return;
+  NoteHierarchyChange();
   if (Scene* s = root.scene_) {
     auto& roots = s->roots_;
     roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
@@ -195,6 +199,7 @@ void Engine::ForgetComponent(Component& c) {
 }
 
 void Engine::DestroyNow(GameObject& root, bool notify) {
+  NoteHierarchyChange();
   // Children first go through OnDisable/OnDestroy in pre-order, then memory is freed.
   std::vector<GameObject*> order;
   root.ForEachInSubtree([&](GameObject& o) { order.push_back(&o); });
@@ -306,6 +311,7 @@ bool Engine::BuildScene(const std::string& name, std::unique_ptr<Scene>& out) {
 }
 
 void Engine::GoLive(Scene& scene) {
+  NoteHierarchyChange();
   scene.loaded_ = true;
   std::vector<GameObject*> roots = scene.roots_;
   for (GameObject* r : roots) r->ForEachInSubtree([](GameObject& o) { o.live_ = true; });
@@ -380,20 +386,29 @@ void Engine::RunPhysics(double scaledStep) {
 
 void Engine::CollectBehaviours(GameObject& object, std::vector<Component*>& out) const {
   for (auto& c : object.components_)
-    if (c->IsBehaviour()) out.push_back(c.get());
+    if (c->IsBehaviour() && c->HasUpdate()) out.push_back(c.get());
 }
 
 void Engine::RunUpdates() {
-  updateList_.clear();
-  Visit(
-      [&](GameObject& o) {
-        CollectBehaviours(o, updateList_);
-        return true;
-      },
-      false);
-  for (Component* c : updateList_) {
-    // Skip what this frame's earlier Updates deactivated, disabled or destroyed.
-    if (!c->started_ || c->gameObject_->doomed_ || !c->isActiveAndEnabled()) continue;
+  // The list of behaviours is walked again only when the hierarchy changed since it was made:
+  // most frames move things without making, (de)activating or destroying any.
+  if (updateListVersion_ != hierarchyVersion_) {
+    updateList_.clear();
+    Visit(
+        [&](GameObject& o) {
+          CollectBehaviours(o, updateList_);
+          return true;
+        },
+        false);
+    updateListVersion_ = hierarchyVersion_;
+  }
+  const uint64_t listed = hierarchyVersion_;
+  for (size_t i = 0; i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (!c->started_ || c->gameObject_->doomed_) continue;
+    // Everything listed sat on an active object; only if this frame's earlier Updates changed
+    // the hierarchy may it have been deactivated since.
+    if (hierarchyVersion_ == listed ? !c->enabled() : !c->isActiveAndEnabled()) continue;
     c->Update();
   }
 }

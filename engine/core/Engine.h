@@ -37,6 +37,9 @@ class Engine {
 
   static Engine& Instance();
   static Engine* TryInstance() { return current_; }
+  // Objects made, moved, (de)activated, given components or destroyed: the cached list of
+  // behaviours to update is rebuilt before the next Updates.
+  static void NoteHierarchyChange() { ++hierarchyVersion_; }
 
   // --- the frame ---
   // A fixed unscaled step for every frame (deterministic runs); nullopt uses the real clock.
@@ -141,6 +144,8 @@ class Engine {
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> doomed_;
   std::vector<Component*> updateList_;
+  static inline uint64_t hierarchyVersion_ = 0;
+  uint64_t updateListVersion_ = ~uint64_t{0};
 
   SequenceScheduler scheduler_;
   MainThreadQueue mainThreadQueue_;

@@ -34,6 +34,7 @@ void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   bool parentActive = !transform_->parent() || transform_->parent()->gameObject().activeInHierarchy();
   activeSelf_ = value;
+  Engine::NoteHierarchyChange();
   if (!live_ || !parentActive) return;
   auto& engine = Engine::Instance();
   if (value)
@@ -57,6 +58,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const TypeInfo* ty
   component->typeInfo_ = type;
   Component& ref = *component;
   components_.push_back(std::move(component));
+  Engine::NoteHierarchyChange();
   if (live_) Engine::Instance().OnComponentAttached(ref);
 }
 

@@ -87,6 +87,7 @@ void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
+  Engine::NoteHierarchyChange();
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();

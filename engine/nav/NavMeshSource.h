@@ -17,6 +17,9 @@ class NavMeshSource : public Behaviour {
   // "Walkable" (floor: its upward faces carry agents) or "NotWalkable" (an obstacle).
   std::string area = "Walkable";
 
+  // No per-frame step of its own (see Component::HasUpdate).
+  void Update() final {}
+  bool HasUpdate() const final { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

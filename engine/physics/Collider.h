@@ -16,6 +16,9 @@ class Collider : public Behaviour {
   // Offset of the shape in the object's local space.
   Vector3 center{0.0f};
 
+  // No per-frame step of its own (see Component::HasUpdate).
+  void Update() final {}
+  bool HasUpdate() const final { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

@@ -21,6 +21,9 @@ class Light : public Behaviour {
   // Point lights only: the distance at which the light has faded to nothing.
   float range = 10.0f;
 
+  // No per-frame step of its own (see Component::HasUpdate).
+  void Update() final {}
+  bool HasUpdate() const final { return false; }
   ~Light() override;
 
   // Parsed type; an unknown value logs once and is treated as a point light.

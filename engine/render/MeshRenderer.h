@@ -25,6 +25,9 @@ class MeshRenderer : public Behaviour {
   // How many times the texture repeats across the mesh's faces (a 6 m floor of 6 x 6 tiles...).
   Vector2 textureScale{1.0f, 1.0f};
 
+  // No per-frame step of its own (see Component::HasUpdate).
+  void Update() final {}
+  bool HasUpdate() const final { return false; }
   ~MeshRenderer() override;
 
   // The mesh to draw; an unknown name logs once (naming the object and field) and draws a Box.

@@ -17,6 +17,9 @@ namespace engine::ui {
 
 class Graphic : public Behaviour {
  public:
+  // No per-frame step of its own (see Component::HasUpdate).
+  void Update() final {}
+  bool HasUpdate() const final { return false; }
   ~Graphic() override;
 
   // Whether the pointer stops at this graphic (and reaches the button or slider above it).

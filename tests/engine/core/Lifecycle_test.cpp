@@ -4,6 +4,9 @@
 
 #include "engine/core/System.h"
 
+#include <functional>
+#include <string>
+
 using engine::GameObject;
 using testsupport::Recorder;
 
@@ -92,6 +95,73 @@ TEST_F(LifecycleTest, DisabledBehaviourGetsAwakeButNoStartOrUpdateUntilEnabled) 
   r.SetEnabled(true);
   engine.Frame();
   EXPECT_EQ(journal, (std::vector<std::string>{"A.Awake", "A.OnEnable", "A.Start", "A.Update"}));
+}
+
+// The frame keeps its list of behaviours to update between frames; every change of the
+// hierarchy between two frames, or made by an earlier Update of the same frame, must show in
+// who gets the next Update.
+TEST_F(LifecycleTest, UpdatesFollowEveryChangeOfTheHierarchy) {
+  struct Step {
+    const char* what;
+    std::function<void(GameObject* a, GameObject* b, GameObject* box)> change;
+    int aUpdates, bUpdates;  // in the frame after the change
+  };
+  // A and B are active roots with a Recorder each; Box is an inactive root.
+  const Step steps[] = {
+      {"nothing", [](GameObject*, GameObject*, GameObject*) {}, 1, 1},
+      {"A deactivated", [](GameObject* a, GameObject*, GameObject*) { a->SetActive(false); }, 0, 1},
+      {"B moved into the inactive box", [](GameObject*, GameObject* b, GameObject* box) { b->transform().SetParent(&box->transform()); }, 0, 0},
+      {"the box activated", [](GameObject*, GameObject*, GameObject* box) { box->SetActive(true); }, 0, 1},
+      {"A activated again", [](GameObject* a, GameObject*, GameObject*) { a->SetActive(true); }, 1, 1},
+      {"B's Recorder disabled", [](GameObject*, GameObject* b, GameObject*) { b->GetComponent<Recorder>()->SetEnabled(false); }, 1, 0},
+      {"B's Recorder enabled", [](GameObject*, GameObject* b, GameObject*) { b->GetComponent<Recorder>()->SetEnabled(true); }, 1, 1},
+      {"B destroyed", [](GameObject*, GameObject* b, GameObject*) { GameObject::Destroy(b); }, 1, 0},
+  };
+  engine.RegisterScene("S", [](engine::Scene&) {});
+  engine.LoadSceneNow("S");
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  GameObject* box = GameObject::Create("Box");
+  box->SetActive(false);
+  auto* ra = &a->AddComponent<Recorder>();
+  auto* rb = &b->AddComponent<Recorder>();
+  engine.Frame();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int beforeA = ra->updates, beforeB = rb->updates;
+    step.change(a, b, box);
+    engine.Frame();
+    EXPECT_EQ(ra->updates - beforeA, step.aUpdates);
+    // After its destruction B's counts are no longer read.
+    if (step.bUpdates || std::string(step.what) != "B destroyed") EXPECT_EQ(rb->updates - beforeB, step.bUpdates);
+  }
+  // A component added at run time and one on a new object join the next frame's Updates.
+  auto& late = a->AddComponent<Recorder>();
+  auto& fresh = GameObject::Create("C")->AddComponent<Recorder>();
+  engine.Frame();
+  EXPECT_EQ(late.updates, 1);
+  EXPECT_EQ(fresh.updates, 1);
+}
+
+// An Update that deactivates an object later in the frame's order keeps that object's Update
+// from running in the same frame.
+TEST_F(LifecycleTest, AnUpdateThatDeactivatesALaterObjectStopsItsUpdateAtOnce) {
+  struct Switch : engine::Behaviour {
+    GameObject* target = nullptr;
+    void Update() override {
+      if (target) target->SetActive(false);
+    }
+  };
+  engine.RegisterScene("S", [](engine::Scene&) {});
+  engine.LoadSceneNow("S");
+  auto& s = GameObject::Create("First")->AddComponent<Switch>();
+  GameObject* parent = GameObject::Create("Later");
+  auto& r = GameObject::Create("Child", &parent->transform())->AddComponent<Recorder>();
+  engine.Frame();
+  EXPECT_EQ(r.updates, 1);
+  s.target = parent;
+  engine.Frame();
+  EXPECT_EQ(r.updates, 1);
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
