@@ -3,6 +3,9 @@
 // stopped whichever way its anomaly goes, and game time stopped.
 #include "ThreatScene.h"
 
+#include "engine/render/MeshRenderer.h"
+#include "game/GlitchFlicker.h"
+
 #include <glm/geometric.hpp>
 
 namespace gametest {
@@ -249,6 +252,55 @@ TEST_F(AnomalyEventsTest, ShownAgainItJittersAroundItsFirstPlaceWithItsFirstCoun
   Step(5);
   const Vector3 offset = Object(i).transform().position() - Home(i);
   EXPECT_LE(std::max({std::abs(offset.x), std::abs(offset.y), std::abs(offset.z)}), 0.1f);
+}
+
+// The flicker on top of the jitter: drop-outs and false colours only while glitching, the look
+// as authored afterwards, and the shared generator's draws untouched.
+TEST_F(AnomalyEventsTest, TheFlickerShowsOnlyWhileGlitchingAndLeavesTheSharedDrawsAlone) {
+  const engine::Color authored{0.1f, 0.2f, 0.3f, 1};
+  std::vector<std::vector<Vector3>> jitter;
+  for (bool flicker : {false, true}) {
+    SCOPED_TRACE(flicker ? "with the flicker" : "without");
+    LoadQuiet([&](Threat& t) {
+      for (GameObject* o : t.anomalies) {
+        GameObject* body = GameObject::Create("Body", &o->transform());
+        body->AddComponent<engine::MeshRenderer>().emissive = authored;
+        if (flicker) o->AddComponent<game::GlitchFlicker>();
+      }
+    });
+    engine::Random::InitState(777);
+    const int i = Spawn();
+    ASSERT_GE(i, 0);
+    engine::MeshRenderer& body = *Object(i).transform().Find("Body")->gameObject().GetComponent<engine::MeshRenderer>();
+    LookAt(i);
+    ASSERT_GE(StepUntil([&] { return Trigger(i).glitching(); }, 70), 1);
+    EXPECT_TRUE(body.enabled());
+    EXPECT_EQ(body.emissive, authored);
+    int dropped = 0, flashed = 0;
+    jitter.emplace_back();
+    for (int f = 0; f < 40; ++f) {
+      Step();
+      jitter.back().push_back(Object(i).transform().position());
+      dropped += body.enabled() ? 0 : 1;
+      flashed += body.emissive == authored ? 0 : 1;
+    }
+    EXPECT_EQ(dropped > 0, flicker);
+    EXPECT_EQ(flashed > 0, flicker);
+    // Looking away ends the glitch: the body as authored again.
+    LookAway();
+    ASSERT_GE(StepUntil([&] { return !Trigger(i).glitching(); }, 3), 1);
+    Step();
+    EXPECT_TRUE(body.enabled());
+    EXPECT_EQ(body.emissive, authored);
+    // Hidden mid-glitch, it comes back as authored too.
+    LookAt(i);
+    ASSERT_GE(StepUntil([&] { return Trigger(i).glitching(); }, 70), 1);
+    Step(3);
+    Object(i).SetActive(false);
+    EXPECT_TRUE(body.enabled());
+    EXPECT_EQ(body.emissive, authored);
+  }
+  EXPECT_EQ(jitter[0], jitter[1]) << "the flicker draws from a generator of its own";
 }
 
 }  // namespace

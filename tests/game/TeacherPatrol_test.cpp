@@ -177,6 +177,44 @@ TEST_F(TeacherPatrolTest, LookingDownArmsOneTimerUntilTheLookUp) {
   EXPECT_EQ(events(), 2) << "the next look-down arms a fresh timer";
 }
 
+TEST_F(TeacherPatrolTest, ATimerHandleFromBeforeTheTeacherWasHiddenStillHolds) {
+  Load(Fixed(100, 1.0f));
+  PlayerMode::isFacingDown = true;
+  Step(30);
+  ASSERT_TRUE(DownEventsHeld());
+  // Hidden while its timer waits: the timer is halted for good, its handle kept.
+  threat.anomaly->AnomalySpawn();
+  Step(10);
+  EndAnomaly();
+  ASSERT_TRUE(threat.teacher->activeSelf());
+  Step(180);
+  EXPECT_EQ(events(), 1) << "the anomaly alone: no new timer while the old handle holds";
+  EXPECT_TRUE(DownEventsHeld());
+  PlayerMode::isFacingDown = false;
+  Step();
+  PlayerMode::isFacingDown = true;
+  Step(61);
+  EXPECT_EQ(events(), 2);
+}
+
+TEST_F(TeacherPatrolTest, StoppedGameTimeHoldsTheWalkTheDwellAndTheTimer) {
+  Load(Fixed(0.5f, 1.0f));
+  ASSERT_GE(StepUntil([&] { return Waiting(); }, 600), 1);
+  PlayerMode::isFacingDown = true;
+  Step();
+  engine::Time::SetTimeScale(0);
+  const Vector3 at = threat.teacher->transform().position();
+  Step(300);
+  EXPECT_EQ(threat.teacher->transform().position(), at);
+  EXPECT_TRUE(Waiting()) << "the dwell does not end";
+  EXPECT_EQ(events(), 0) << "the timer does not fire";
+  engine::Time::SetTimeScale(1);
+  Step(59);
+  EXPECT_EQ(events(), 0);
+  Step();
+  EXPECT_EQ(events(), 1) << "a second of game time after it was armed";
+}
+
 TEST_F(TeacherPatrolTest, LookingUpCancelsTheTimer) {
   Load(Fixed(100, 1.0f));
   PlayerMode::isFacingDown = true;
