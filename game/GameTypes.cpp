@@ -18,6 +18,7 @@
 #include "game/YearTip.h"
 #include "game/ShowSponsor.h"
 #include "game/TeacherController.h"
+#include "game/Timer.h"
 
 namespace game {
 
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
   registry.Register<Anomaly, engine::Behaviour>("Anomaly");
   registry.Register<AnomalyTrigger, engine::Behaviour>("AnomalyTrigger");
   registry.Register<GlitchFlicker, engine::Behaviour>("GlitchFlicker");
+  registry.Register<Timer, engine::Behaviour>("Timer");
   registry.Register<ShakeCamera, engine::Behaviour>("ShakeCamera");
   registry.Register<YearTip, engine::Behaviour>("YearTip");
   registry.Register<SoundManager, engine::Behaviour>("SoundManager");

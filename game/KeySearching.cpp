@@ -1,10 +1,195 @@
-// KeySearching: registration of the shared flags.
+// KeySearching: judging keys and pad presses, the letter sequence and completing the search.
 #include "game/KeySearching.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/PlayerMode.h"
+#include "game/RandomAnswer.h"
+#include "game/SoundManager.h"
+#include "game/TeacherController.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace game {
 
+using engine::Input;
+using engine::KeyCode;
+using engine::Log;
+
+namespace {
+constexpr char16_t kLetters[] = {u'W', u'A', u'S', u'D'};
+const engine::Color kBlack{0, 0, 0, 1};
+const engine::Color kRed{1, 0, 0, 1};
+const engine::Color kDarkGreen{0, 100.0f / 255.0f, 0, 1};
+}  // namespace
+
+void KeySearching::Start() {
+  randomize = true;
+  keyComplete = false;
+  keyEnter = false;
+  if (searchBar) searchBar->SetValue(static_cast<float>(generateCount));
+  if (!letterText) Log::Error("KeySearching on '{}': letterText is not assigned", gameObject().path());
+  if (!searchBar) Log::Error("KeySearching on '{}': searchBar is not assigned", gameObject().path());
+  if (!qte) {
+    Log::Error("KeySearching on '{}': qte is not assigned; the pad is not wired", gameObject().path());
+    return;
+  }
+  const std::function<void()> handlers[] = {
+      [this] { PressQ(); },           [this] { PressLetter(u'W'); }, [this] { PressE(); },
+      [this] { PressLetter(u'A'); }, [this] { PressLetter(u'S'); }, [this] { PressLetter(u'D'); },
+  };
+  for (int i = 0; i < 6; ++i) {
+    engine::Transform* child = qte->transform().GetChild(i);
+    auto* button = child ? child->gameObject().GetComponent<engine::ui::Button>() : nullptr;
+    if (!button) {
+      Log::Error("KeySearching on '{}': qte '{}' has no button at child {}", gameObject().path(), qte->path(), i);
+      continue;
+    }
+    button->onClick.AddListener(handlers[i]);
+  }
+}
+
+void KeySearching::Update() {
+  if (searchBar) searchBar->SetValue(static_cast<float>(generateCount));
+  if (PlayerMode::isFacingDown) {
+    if (keyAnswer && keyEnter && Input::GetKeyDown(KeyCode::E) && !keyComplete) CompleteSearch();
+    if (keyAnswer && !keyEnter && !waitKey) {
+      // At most one key a frame, tested in this order.
+      const KeyCode keys[] = {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D};
+      for (int i = 0; i < 4; ++i)
+        if (Input::GetKeyDown(keys[i])) {
+          CheckAnswer(kLetters[i]);
+          break;
+        }
+    }
+    if (!keyAnswer && Input::GetKeyDown(KeyCode::Q) && RedQShowing()) {
+      CheckAnswer(u'Q');
+      generateCount = std::max(generateCount - 1, 0);
+    }
+  }
+  if (randomize) {
+    generateCount = 0;
+    keyEnter = false;
+    GenerateRandomLetter();
+    randomize = false;
+  }
+}
+
+void KeySearching::PressQ() {
+  if (keyAnswer || !PlayerMode::isFacingDown || !RedQShowing()) return;
+  CheckAnswer(u'Q');
+  generateCount = std::max(generateCount - 1, 0);
+}
+
+void KeySearching::PressLetter(char16_t letter) {
+  if (!keyAnswer || !PlayerMode::isFacingDown || keyEnter || waitKey) return;
+  CheckAnswer(letter);
+}
+
+void KeySearching::PressE() {
+  if (!keyAnswer || !PlayerMode::isFacingDown || !keyEnter || keyComplete) return;
+  CompleteSearch();
+}
+
+void KeySearching::CompleteSearch() {
+  RandomAnswer::generate = true;
+  PlaySound("Enter");
+  if (keyboardObject) keyboardObject->SetActive(false);
+  keyComplete = true;
+}
+
+void KeySearching::GetAnswer() {
+  keyEnter = true;
+  RandomAnswer::generate = true;
+  PlaySound("Enter");
+  if (keyboardObject) keyboardObject->SetActive(false);
+  keyComplete = true;
+}
+
+void KeySearching::CheckAnswer(char16_t chosenLetter) {
+  ++TeacherController::inputCount;
+  if (chosenLetter != correctKey) {
+    AnswerFalse();
+    return;
+  }
+  PlaySound("Key");
+  if (generateCount < maxKey - 1 || wrongAnswer) {
+    ++generateCount;
+    GenerateRandomLetter();
+  } else {
+    ++generateCount;
+    KeyEnter();
+  }
+}
+
+void KeySearching::AnswerFalse() {
+  correctKey = u'Q';
+  ShowPrompt("Q", kRed);
+  PlaySound("Wrong");
+  keyAnswer = false;
+  wrongAnswer = true;
+}
+
+void KeySearching::KeyEnter() {
+  correctKey = u'E';
+  ShowPrompt("E", kDarkGreen);
+  keyEnter = true;
+}
+
+void KeySearching::GenerateRandomLetter() {
+  // One letter sequence at a time: a second one would paint over the prompt when it ends.
+  if (letterSequence) StopSequence(letterSequence);
+  letterSequence = StartSequence(WaittoGenerate());
+}
+
+engine::Sequence KeySearching::WaittoGenerate() {
+  ShowPrompt("...", kBlack);
+  waitKey = true;
+  wrongAnswer = false;
+  co_await engine::WaitForSeconds{engine::Random::Range(0.1f, 1.0f)};
+  waitKey = false;
+  correctKey = kLetters[engine::Random::Range(0, 4)];
+  const char shown[2] = {static_cast<char>(correctKey), 0};
+  ShowPrompt(shown, kBlack);
+  keyAnswer = true;
+  letterSequence = {};
+}
+
+void KeySearching::ShowPrompt(const char* text, const engine::Color& colour) {
+  if (!letterText) return;
+  letterText->SetText(text);
+  letterText->SetColor(colour);
+}
+
+void KeySearching::PlaySound(const char* name) {
+  if (SoundManager* sounds = SoundManager::InScene()) sounds->Play(name);
+}
+
 void KeySearching::Reflect(engine::TypeBuilder<KeySearching>& t) {
-  t.Static("randomize", &KeySearching::randomize).Static("keyComplete", &KeySearching::keyComplete);
+  t.Static("randomize", &KeySearching::randomize)
+      .Static("keyComplete", &KeySearching::keyComplete)
+      .Field("letterText", &KeySearching::letterText)
+      .Field("keyboardObject", &KeySearching::keyboardObject)
+      .Field("searchBar", &KeySearching::searchBar)
+      .Field("qte", &KeySearching::qte)
+      .Field("maxKey", &KeySearching::maxKey)
+      .Private("generateCount", &KeySearching::generateCount)
+      .Private("correctKey", &KeySearching::correctKey)
+      .Private("keyAnswer", &KeySearching::keyAnswer)
+      .Private("keyEnter", &KeySearching::keyEnter)
+      .Private("waitKey", &KeySearching::waitKey)
+      .Private("wrongAnswer", &KeySearching::wrongAnswer)
+      .Method("GetAnswer", &KeySearching::GetAnswer)
+      .Method("GenerateRandomLetter", &KeySearching::GenerateRandomLetter)
+      .Method("AnswerFalse", &KeySearching::AnswerFalse)
+      .Method("KeyEnter", &KeySearching::KeyEnter);
 }
 
 }  // namespace game

@@ -1,9 +1,19 @@
-// KeySearching: the phone's quick-time key search. For now it holds the class-wide request
-// flags that the sheet and the player view share with it.
+// KeySearching: the phone's quick-time key search, on "PhoneCam". While the player looks down,
+// a letter out of W, A, S, D is shown after a short random wait and must be pressed; a wrong
+// key brings up a red Q to press; after maxKey right letters a green E completes the search
+// and reveals the current question's answer on the sheet. It also holds the class-wide
+// request flags that the sheet and the player view share with it.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+namespace ui {
+class Slider;
+class Text;
+}  // namespace ui
+}  // namespace engine
 
 namespace game {
 
@@ -14,7 +24,44 @@ class KeySearching : public engine::Behaviour {
   // The key search is complete: the sheet's option buttons may be used.
   static inline bool keyComplete = false;
 
+  // Authored with the scene.
+  engine::ui::Text* letterText = nullptr;
+  engine::GameObject* keyboardObject = nullptr;
+  engine::ui::Slider* searchBar = nullptr;
+  engine::GameObject* qte = nullptr;
+  int maxKey = 10;
+
+  void Start() override;
+  void Update() override;
+
+  // Completes the search at once, without keys (the answer reward).
+  void GetAnswer();
+  void GenerateRandomLetter();
+  void CheckAnswer(char16_t chosenLetter);
+  void AnswerFalse();
+  void KeyEnter();
+  engine::Sequence WaittoGenerate();
+
   static void Reflect(engine::TypeBuilder<KeySearching>& t);
+
+ private:
+  void CompleteSearch();
+  // The red Q is up: a wrong key was judged and no new letter is being prepared yet.
+  bool RedQShowing() const { return !keyAnswer && !waitKey; }
+  void PressQ();
+  void PressLetter(char16_t letter);
+  void PressE();
+  void ShowPrompt(const char* text, const engine::Color& colour);
+  void PlaySound(const char* name);
+
+  int generateCount = 0;
+  char16_t correctKey = u'W';
+  bool keyAnswer = true;
+  bool keyEnter = false;
+  bool waitKey = false;
+  bool wrongAnswer = false;
+  // The running letter sequence, stopped before another starts.
+  engine::SequenceHandle letterSequence;
 };
 
 }  // namespace game

@@ -8,8 +8,10 @@
 #include "engine/ui/Button.h"
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
+#include "game/RandomAnswer.h"
 #include "game/ShakeCamera.h"
 #include "game/SoundManager.h"
+#include "game/Timer.h"
 
 #include <algorithm>
 #include <functional>
@@ -315,12 +317,21 @@ void PlayerMode::ChangeAdState(bool isShow) {
     if (isShow) ShowResult();
     return;
   }
-  if (isShow && !canIAA)
+  if (isShow && (!canIAA || !LossCanBeUndone()))
     ShowResult();
   else if (isShow)
     IAAParentUI->transform().localScale = Vector3(1);
   else
     IAAParentUI->transform().localScale = zeroScl;
+}
+
+bool PlayerMode::LossCanBeUndone() {
+  // A revive cannot help a player whose time is up or whose sheet holds five wrong answers: the
+  // same loss would follow on the next frame.
+  GameObject* countdown = GameObject::Find("TimeCountdown");
+  if (Timer* timer = countdown ? countdown->GetComponent<Timer>() : nullptr; timer && timer->timeLeft() <= 0) return false;
+  if (auto* sheet = GameObject::FindObjectOfType<RandomAnswer>(); sheet && sheet->wrongCount() >= 5) return false;
+  return true;
 }
 
 void PlayerMode::ShowResult() {

@@ -88,6 +88,7 @@ class PlayerMode : public engine::Behaviour {
   void WinGame();
   void InitAdUI();
   void ChangeAdState(bool isShow);
+  static bool LossCanBeUndone();
   engine::Sequence ShowAdsPanel();
   engine::Sequence Result();
   void PlaySound(const std::string& name);

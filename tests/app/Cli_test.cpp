@@ -98,15 +98,25 @@ TEST(CliTest, ScriptExitCodes) {
   }
 }
 
-// The shipped first exam, played by a script: the patrol, the facing-down timer, an anomaly
-// seen and one ignored, an approach, the caught meter and its freeze.
-TEST(CliTest, TheThreatsOfTheFirstExamPlayThroughAScript) {
+// Scripts that play the shipped first exam: its threats (the patrol, the facing-down timer, an
+// anomaly seen and one ignored, an approach, the caught meter and its freeze) and two losses.
+TEST(CliTest, ScriptsPlayTheShippedFirstExam) {
+  struct Case {
+    const char* script;
+    std::vector<const char*> present;
+  };
+  const Case cases[] = {
+      {"threats.txt", {"sounds = Anomaly Glitch\n", "qzt caught: the exam is lost"}},
+      {"lose_by_time.txt", {"qzt caught: the exam is lost"}},
+      {"lose_by_wrong_answers.txt", {"qzt caught: the exam is lost"}},
+  };
   const std::string shipped = std::string(CRIBSHEET_FIXTURES_DIR) + "/../../assets";
-  RunResult r = RunBinary("--headless --script '" + Fixture("scripts/threats.txt") + "'",
-                          "CRIBSHEET_ASSETS='" + shipped + "'");
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  for (const char* p : {"sounds = Anomaly Glitch\n", "qzt caught: the exam is lost"}) EXPECT_TRUE(Has(r.output, p)) << p;
-  for (const char* a : {"[warning]", "[error]"}) EXPECT_FALSE(Has(r.output, a)) << r.output;
+  for (const Case& c : cases) {
+    RunResult r = RunBinary("--headless --script '" + Fixture("scripts/") + c.script + "'", "CRIBSHEET_ASSETS='" + shipped + "'");
+    EXPECT_EQ(r.exitCode, 0) << c.script << "\n" << r.output;
+    for (const char* p : c.present) EXPECT_TRUE(Has(r.output, p)) << c.script << " lacks: " << p;
+    for (const char* a : {"[warning]", "[error]"}) EXPECT_FALSE(Has(r.output, a)) << c.script << "\n" << r.output;
+  }
 }
 
 TEST(CliTest, FixedStepFromTheCommandLineAndASceneBeforeTheScript) {
