@@ -176,6 +176,10 @@ void SdlPlatform::ApplyCursor(CursorLockMode lock, bool visible) {
     SDL_GetWindowSize(window_, &w, &h);
     // Freed, the pointer reappears where it was held: at the centre.
     if (!wantLock && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) SDL_WarpMouseInWindow(window_, w / 2, h / 2);
+    // The warps of the change are no movement: drop what SDL has queued and what is still
+    // on its way from the window system.
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    motion_.LockChanged(Vector2(static_cast<float>(w / 2), static_cast<float>(h / 2)));
     Input::QueuePointerPosition(Vector2(static_cast<float>(Screen::width) * 0.5f, static_cast<float>(Screen::height) * 0.5f));
   }
   SDL_ShowCursor(visible && !wantLock ? SDL_ENABLE : SDL_DISABLE);
@@ -210,6 +214,7 @@ bool SdlPlatform::SaveScreenshot(const std::string& path, std::string& error) {
 void SdlPlatform::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  motion_.EndPump();
   // Game code may ask for fullscreen through Screen::fullScreen.
   if (Screen::fullScreen != fullscreen_) SetFullscreen(Screen::fullScreen);
   if (locked_)
@@ -253,11 +258,14 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      Input::QueueDeviceMotion(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+      Vector2 moved = motion_.Motion(Vector2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                                     Vector2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)));
+      Input::QueueDeviceMotion(moved.x, moved.y);
       if (!locked_) pointer(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;

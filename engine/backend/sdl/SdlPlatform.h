@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/app/Platform.h"
+#include "engine/backend/sdl/PointerMotion.h"
 #include "engine/input/Input.h"
 
 #include <memory>
@@ -49,6 +50,7 @@ class SdlPlatform : public Platform {
   bool quit_ = false;
   bool fullscreen_ = false;
   bool locked_ = false;
+  PointerMotion motion_;
   long long touchFinger_ = -1;  // the finger that acts as the pointer
   std::string contextDescription_;
 };

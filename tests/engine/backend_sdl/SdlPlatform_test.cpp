@@ -2,6 +2,7 @@
 // platform's refusals.
 #include "SdlFixture.h"
 
+#include "engine/backend/sdl/PointerMotion.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 using engine::Input;
 using engine::KeyCode;
@@ -150,6 +152,7 @@ TEST_F(SdlPlatformTest, PointerWheelTextAndTouchBecomeInput) {
 TEST_F(SdlPlatformTest, PointerLockHoldsThePointerAtTheCentre) {
   Input::SetLockState(engine::CursorLockMode::Locked);
   Input::SetCursorVisible(false);
+  engine.RunFrames(engine::PointerMotion::kSettlePumps);  // past the warps of the change
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.x = 10;
@@ -167,6 +170,54 @@ TEST_F(SdlPlatformTest, PointerLockHoldsThePointerAtTheCentre) {
   Push(motion);
   engine.RunFrames(1);
   EXPECT_EQ(Input::mousePosition(), engine::Vector2(10, 10));
+}
+
+// The window system reports the warps of a lock change as motion; none of it may turn the view,
+// and real movement reads again once they are through.
+TEST_F(SdlPlatformTest, ChangingThePointerLockIsNoMovement) {
+  struct Warp {
+    int x, y, xrel, yrel;
+  };
+  struct Case {
+    const char* what;
+    engine::CursorLockMode to;
+    std::vector<Warp> warps;
+  };
+  const Case cases[] = {
+      {"freed: our warp to the centre", engine::CursorLockMode::None, {{640, 360, 380, 120}}},
+      {"freed: SDL's warp back, then ours", engine::CursorLockMode::None, {{900, 500, 260, 140}, {640, 360, -260, -140}}},
+      {"freed: SDL's warp back only", engine::CursorLockMode::None, {{1000, 200, 360, -160}}},
+      {"locked: a warp to the centre", engine::CursorLockMode::Locked, {{640, 360, -300, 40}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input::SetLockState(c.to == engine::CursorLockMode::None ? engine::CursorLockMode::Locked : engine::CursorLockMode::None);
+    engine.RunFrames(engine::PointerMotion::kSettlePumps + 1);
+    Input::SetLockState(c.to);
+    for (const Warp& w : c.warps) {
+      SDL_Event m{};
+      m.type = SDL_MOUSEMOTION;
+      m.motion.x = w.x;
+      m.motion.y = w.y;
+      m.motion.xrel = w.xrel;
+      m.motion.yrel = w.yrel;
+      Push(m);
+    }
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    EXPECT_EQ(Input::GetAxis("Mouse Y"), 0.0f);
+    engine.RunFrames(engine::PointerMotion::kSettlePumps);
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    const Warp& last = c.warps.back();
+    m.motion.x = last.x + 10;
+    m.motion.y = last.y;
+    m.motion.xrel = 10;
+    Push(m);
+    engine.RunFrames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 1.0f) << "real movement after the change";
+  }
+  Input::SetLockState(engine::CursorLockMode::None);
 }
 
 TEST_F(SdlPlatformTest, ScreenshotsAreWrittenOnlyWhenThereIsAFrame) {
