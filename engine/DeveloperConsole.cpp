@@ -86,14 +86,8 @@ void DeveloperConsole::SetOpen(bool open) {
   if (open_ == open) return;
   open_ = open;
   if (panel_) panel_->SetActive(open);
+  // Capture also frees the pointer; on closing the game's last request holds again.
   Input::SetCaptured(open);
-  if (open) {
-    // Free the pointer for the console, and give it back as it was on closing.
-    hadLock_ = Input::lockState() == CursorLockMode::Locked;
-    Input::SetLockState(CursorLockMode::None);
-  } else if (hadLock_) {
-    Input::SetLockState(CursorLockMode::Locked);
-  }
   Refresh();
 }
 

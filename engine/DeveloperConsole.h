@@ -48,7 +48,6 @@ class DeveloperConsole : public Behaviour {
   GameObject* panel_ = nullptr;
   ui::Text* outputText_ = nullptr;
   ui::Text* inputText_ = nullptr;
-  bool hadLock_ = false;
 };
 
 }  // namespace engine

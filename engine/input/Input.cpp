@@ -27,9 +27,11 @@ struct State {
   float scroll = 0.0f;
   Vector2 pointer{0.0f};
   std::string text;
-  CursorLockMode lock = CursorLockMode::None;
+  CursorLockMode lock = CursorLockMode::None;  // as the game asked
   bool captured = false;
-  bool visible = true;
+  bool visible = true;  // as the game asked
+  CursorLockMode heldLock = CursorLockMode::None;  // what holds
+  bool heldVisible = true;
   std::vector<Event> queue;
 };
 
@@ -50,6 +52,18 @@ bool IEquals(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
+}
+
+// The one place that decides the pointer: the console's capture frees it, otherwise the game's
+// last request holds. Tells the backend when `force`d or when the outcome changed.
+void ResolveCursor(bool force) {
+  State& s = S();
+  CursorLockMode lock = s.captured ? CursorLockMode::None : s.lock;
+  bool visible = s.captured || s.visible;
+  bool changed = lock != s.heldLock || visible != s.heldVisible;
+  s.heldLock = lock;
+  s.heldVisible = visible;
+  if ((changed || force) && Input::onCursorChanged) Input::onCursorChanged(lock, visible);
 }
 
 bool ValidKey(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
@@ -82,6 +96,7 @@ bool Input::GetKeyDownRaw(KeyCode key) {
 void Input::SetCaptured(bool captured) {
   if (captured && !S().captured) QueueReleaseAll();
   S().captured = captured;
+  ResolveCursor(false);
 }
 bool Input::captured() { return S().captured; }
 bool Input::GetMouseButton(int b) { return ValidButton(b) && S().bHeld[b]; }
@@ -106,17 +121,19 @@ bool Input::anyKeyDown() {
   return false;
 }
 
-CursorLockMode Input::lockState() { return S().lock; }
-bool Input::cursorVisible() { return S().visible; }
+CursorLockMode Input::lockState() { return S().heldLock; }
+bool Input::cursorVisible() { return S().heldVisible; }
+CursorLockMode Input::requestedLockState() { return S().lock; }
+bool Input::requestedCursorVisible() { return S().visible; }
 
 void Input::SetLockState(CursorLockMode mode) {
   S().lock = mode;
-  if (onCursorChanged) onCursorChanged(S().lock, S().visible);
+  ResolveCursor(true);
 }
 
 void Input::SetCursorVisible(bool visible) {
   S().visible = visible;
-  if (onCursorChanged) onCursorChanged(S().lock, S().visible);
+  ResolveCursor(true);
 }
 
 void Input::QueueKey(KeyCode key, bool down) {
@@ -146,6 +163,7 @@ void Input::BeginFrame() {
   s.scroll = 0.0f;
   s.text.clear();
   s.rawDown.fill(false);
+  ResolveCursor(false);
   for (const Event& e : s.queue) {
     if (e.device && s.captured) {
       // The console has the keyboard: a press only shows up raw, movement not at all.
@@ -178,11 +196,6 @@ void Input::BeginFrame() {
   s.queue.clear();
 }
 
-void Input::Reset() {
-  State& s = S();
-  auto cb = onCursorChanged;
-  s = State{};
-  (void)cb;
-}
+void Input::Reset() { S() = State{}; }
 
 }  // namespace engine

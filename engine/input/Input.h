@@ -53,12 +53,17 @@ class Input {
   static bool captured();
   static bool GetKeyDownRaw(KeyCode key);
 
-  // Pointer lock: captured at the window's centre and hidden.
+  // Pointer lock: captured at the window's centre and hidden. The game asks with
+  // SetLockState/SetCursorVisible; what holds is decided in one place: while captured (the
+  // console is open) the pointer is free and shown, otherwise it is as the game last asked.
+  // lockState() and cursorVisible() say what holds; the requested* ones what the game asked.
   static CursorLockMode lockState();
   static void SetLockState(CursorLockMode mode);
   static bool cursorVisible();
   static void SetCursorVisible(bool visible);
-  // Called when lock or visibility changes, so the backend can apply it.
+  static CursorLockMode requestedLockState();
+  static bool requestedCursorVisible();
+  // Called with what holds whenever it may have changed, so the backend can apply it.
   static inline std::function<void(CursorLockMode, bool)> onCursorChanged;
 
   // --- event queue, filled by backends and scripts; applied at the next BeginFrame ---
