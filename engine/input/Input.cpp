@@ -11,7 +11,7 @@ constexpr int kKeys = static_cast<int>(KeyCode::Count);
 constexpr int kButtons = 3;
 
 struct Event {
-  enum Kind { Key, Button, Motion, Pointer, Scroll, Text, ReleaseAll } kind;
+  enum Kind { Key, KeyRepeat, Button, Motion, Pointer, Scroll, Text, ReleaseAll } kind;
   int code = 0;
   bool down = false;
   Vector2 v{0.0f};
@@ -25,8 +25,10 @@ struct State {
   std::array<bool, kButtons> bHeld{}, bDown{}, bUp{};
   Vector2 motion{0.0f};
   float scroll = 0.0f;
+  float rawScroll = 0.0f;
   Vector2 pointer{0.0f};
   std::string text;
+  std::vector<TypedInput> typed;
   CursorLockMode lock = CursorLockMode::None;  // as the game asked
   bool captured = false;
   bool visible = true;  // as the game asked
@@ -112,6 +114,8 @@ float Input::GetAxis(std::string_view axis) {
 
 Vector2 Input::mousePosition() { return S().pointer; }
 const std::string& Input::inputString() { return S().text; }
+const std::vector<TypedInput>& Input::typed() { return S().typed; }
+float Input::rawScroll() { return S().rawScroll; }
 
 bool Input::anyKeyDown() {
   for (bool d : S().down)
@@ -146,8 +150,12 @@ void Input::QueueMouseMotion(float dx, float dy) { S().queue.push_back({Event::M
 void Input::QueuePointerPosition(Vector2 p) { S().queue.push_back({Event::Pointer, 0, false, p, {}}); }
 void Input::QueueScroll(float amount) { S().queue.push_back({Event::Scroll, 0, false, {amount, 0.0f}, {}}); }
 void Input::QueueText(std::string_view utf8) { S().queue.push_back({Event::Text, 0, false, {}, std::string(utf8)}); }
-void Input::QueueDeviceKey(KeyCode key, bool down) {
-  if (ValidKey(key)) S().queue.push_back({Event::Key, static_cast<int>(key), down, {}, {}, true});
+void Input::QueueDeviceKey(KeyCode key, bool down, bool repeat) {
+  if (!ValidKey(key) || (repeat && !down)) return;
+  S().queue.push_back({repeat ? Event::KeyRepeat : Event::Key, static_cast<int>(key), down, {}, {}, true});
+}
+void Input::QueueDeviceMouseButton(int button, bool down) {
+  if (ValidButton(button)) S().queue.push_back({Event::Button, button, down, {}, {}, true});
 }
 void Input::QueueDeviceMotion(float dx, float dy) { S().queue.push_back({Event::Motion, 0, false, {dx, dy}, {}, true}); }
 void Input::QueueDeviceScroll(float amount) { S().queue.push_back({Event::Scroll, 0, false, {amount, 0.0f}, {}, true}); }
@@ -161,14 +169,20 @@ void Input::BeginFrame() {
   s.bUp.fill(false);
   s.motion = Vector2(0.0f);
   s.scroll = 0.0f;
+  s.rawScroll = 0.0f;
   s.text.clear();
+  s.typed.clear();
   s.rawDown.fill(false);
   ResolveCursor(false);
   for (const Event& e : s.queue) {
+    // Typing is read in order, whoever has the device.
+    if ((e.kind == Event::Key && e.down) || e.kind == Event::KeyRepeat)
+      s.typed.push_back({static_cast<KeyCode>(e.code), {}});
+    if (e.kind == Event::Scroll) s.rawScroll += e.v.x;
     if (e.device && s.captured) {
-      // The console has the keyboard: a press only shows up raw, movement not at all.
+      // The console has the device: a press only shows up raw, nothing else reaches the game.
       if (e.kind == Event::Key && e.down) s.rawDown[e.code] = true;
-      if (e.kind == Event::Key || e.kind == Event::Motion || e.kind == Event::Scroll) continue;
+      if (e.kind != Event::Text && e.kind != Event::Pointer && e.kind != Event::ReleaseAll) continue;
     }
     switch (e.kind) {
       case Event::Key:
@@ -176,6 +190,7 @@ void Input::BeginFrame() {
         if (!e.down && s.held[e.code]) s.up[e.code] = true;
         s.held[e.code] = e.down;
         break;
+      case Event::KeyRepeat: break;
       case Event::Button:
         if (e.down && !s.bHeld[e.code]) s.bDown[e.code] = true;
         if (!e.down && s.bHeld[e.code]) s.bUp[e.code] = true;
@@ -184,7 +199,13 @@ void Input::BeginFrame() {
       case Event::Motion: s.motion += e.v; break;
       case Event::Pointer: s.pointer = e.v; break;
       case Event::Scroll: s.scroll += e.v.x; break;
-      case Event::Text: s.text += e.text; break;
+      case Event::Text:
+        s.text += e.text;
+        if (!s.typed.empty() && s.typed.back().key == KeyCode::None)
+          s.typed.back().text += e.text;
+        else
+          s.typed.push_back({KeyCode::None, e.text});
+        break;
       case Event::ReleaseAll:
         for (int k = 0; k < kKeys; ++k)
           if (s.held[k]) s.up[k] = true, s.held[k] = false;

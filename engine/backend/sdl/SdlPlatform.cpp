@@ -247,14 +247,14 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     case SDL_APP_WILLENTERBACKGROUND: Input::QueueReleaseAll(); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (e.key.repeat) break;
       bool down = e.type == SDL_KEYDOWN;
       if (down && (e.key.keysym.mod & KMOD_ALT) && e.key.keysym.sym == SDLK_RETURN) {
-        SetFullscreen(!fullscreen_);
+        if (!e.key.repeat) SetFullscreen(!fullscreen_);
         break;
       }
       KeyCode key = SdlKeyMap::FromSdl(e.key.keysym.sym, e.key.keysym.scancode);
-      if (key != KeyCode::None) Input::QueueDeviceKey(key, down);
+      // Repeats only type (a held Backspace in the console), they press nothing anew.
+      if (key != KeyCode::None) Input::QueueDeviceKey(key, down, e.key.repeat != 0);
       break;
     }
     case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
@@ -272,7 +272,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       int b = MouseButton(e.button.button);
       if (b < 0) break;
       if (!locked_) pointer(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-      Input::QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+      Input::QueueDeviceMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -286,17 +286,17 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       if (touchFinger_ >= 0) break;  // one finger is the pointer; others are ignored
       touchFinger_ = static_cast<long long>(e.tfinger.fingerId);
       pointer(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
-      Input::QueueMouseButton(0, true);
+      Input::QueueDeviceMouseButton(0, true);
       break;
     case SDL_FINGERMOTION:
       if (static_cast<long long>(e.tfinger.fingerId) != touchFinger_) break;
       pointer(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
-      Input::QueueMouseMotion(e.tfinger.dx * static_cast<float>(ww) * sx, e.tfinger.dy * static_cast<float>(wh) * sy);
+      Input::QueueDeviceMotion(e.tfinger.dx * static_cast<float>(ww) * sx, e.tfinger.dy * static_cast<float>(wh) * sy);
       break;
     case SDL_FINGERUP:
       if (static_cast<long long>(e.tfinger.fingerId) != touchFinger_) break;
       pointer(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
-      Input::QueueMouseButton(0, false);
+      Input::QueueDeviceMouseButton(0, false);
       touchFinger_ = -1;
       break;
     default: break;

@@ -172,6 +172,42 @@ TEST_F(SdlPlatformTest, PointerLockHoldsThePointerAtTheCentre) {
   EXPECT_EQ(Input::mousePosition(), engine::Vector2(10, 10));
 }
 
+// The console reads typing as it came: every key event (repeats too) and the text, in order.
+// While it has the device, the mouse's buttons do not reach the game.
+TEST_F(SdlPlatformTest, TypingArrivesInOrderWithRepeatsAndCaptureTakesTheMouse) {
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "ab");
+  Push(text);
+  Push(Key(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE));
+  Push(Key(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 1));
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "c");
+  Push(text);
+  engine.RunFrames(1);
+  const std::vector<engine::TypedInput>& typed = Input::typed();
+  ASSERT_EQ(typed.size(), 4u);
+  EXPECT_EQ(typed[0].text, "ab");
+  EXPECT_EQ(typed[1].key, KeyCode::Backspace);
+  EXPECT_EQ(typed[2].key, KeyCode::Backspace);
+  EXPECT_EQ(typed[3].text, "c");
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Backspace)) << "pressed once";
+  Push(Key(SDL_KEYUP, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE));
+
+  Input::SetCaptured(true);
+  SDL_Event button{};
+  button.type = SDL_MOUSEBUTTONDOWN;
+  button.button.button = SDL_BUTTON_LEFT;
+  button.button.x = 100;
+  button.button.y = 50;
+  Push(button);
+  engine.RunFrames(1);
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  button.type = SDL_MOUSEBUTTONUP;
+  Push(button);
+  Input::SetCaptured(false);
+  engine.RunFrames(1);
+}
+
 // The window system reports the warps of a lock change as motion; none of it may turn the view,
 // and real movement reads again once they are through.
 TEST_F(SdlPlatformTest, ChangingThePointerLockIsNoMovement) {
