@@ -1,5 +1,6 @@
 // cribsheet: command line, backend choice and the frame loop.
-// Exit codes: 0 success, 1 a failed expect in a script, 2 a bad script, command line or scene.
+// Exit codes: 0 success, 1 a failed expect in a script, 2 a bad script, command line or scene,
+// 3 no usable display for the window (and neither --headless nor SDL_VIDEODRIVER given).
 #include "engine/ConsoleCommands.h"
 #include "engine/DeveloperConsole.h"
 #include "engine/app/Application.h"
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr int kExitBad = engine::Console::kExitBadScript;
+constexpr int kExitNoDisplay = 3;
 
 struct Options {
   bool headless = false;
@@ -149,7 +151,8 @@ int Run(const Options& o) {
   engine::Screen::fullScreen = o.fullscreen;
   if (!platform->Init(po, error)) {
     PrintError("cannot start the " + std::string(o.headless ? "headless" : "window") + " backend: " + error);
-    return kExitBad;
+    auto* sdl = dynamic_cast<engine::SdlPlatform*>(platform.get());
+    return sdl && sdl->displayMissing() ? kExitNoDisplay : kExitBad;
   }
   engine::Application::SetBackend(platform.get());
   InstallAudio(o);

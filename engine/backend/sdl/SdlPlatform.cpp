@@ -55,11 +55,46 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
   // Touch arrives as finger events and becomes pointer input here; SDL must not add copies.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = asked && *asked;
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (!driverAsked) {
+    // Only the display the environment names is tried, so that no other driver (least of all
+    // a windowless one) stands in for it, and a missing one is said at once.
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* x11 = SDL_getenv("DISPLAY");
+    if (!(wayland && *wayland)) {
+      if (!(x11 && *x11)) {
+        displayMissing_ = true;
+        error = "no usable display: DISPLAY is not set (run with --headless, or choose a driver with SDL_VIDEODRIVER)";
+        return false;
+      }
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    }
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("SDL video could not start: ") + SDL_GetError();
+    displayMissing_ = !driverAsked;
+    const char* display = SDL_getenv("DISPLAY");
+    error = !driverAsked && display && *display
+                ? "no usable display: DISPLAY=" + std::string(display) + " cannot be reached (" + SDL_GetError() +
+                      "; run with --headless, or choose a driver with SDL_VIDEODRIVER)"
+                : std::string("SDL video could not start: ") + SDL_GetError();
     return false;
   }
   videoStarted_ = true;
+  // Without a display SDL falls back to its windowless drivers on its own; a game with no
+  // window must be asked for (--headless, or SDL_VIDEODRIVER), never happen silently.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
+    displayMissing_ = true;
+    const char* display = SDL_getenv("DISPLAY");
+    error = display && *display ? "no usable display: DISPLAY=" + std::string(display) + " cannot be reached"
+                                : std::string("no usable display: DISPLAY is not set");
+    error += " (run with --headless, or choose a driver with SDL_VIDEODRIVER)";
+    Shutdown();
+    return false;
+  }
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

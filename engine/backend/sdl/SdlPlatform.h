@@ -37,6 +37,9 @@ class SdlPlatform : public Platform {
   const std::string& contextDescription() const { return contextDescription_; }
   // The renderer installed by Init (null before); owned by the engine.
   GlRenderer* renderer() const;
+  // Init failed because there is no display to open a window on (only SDL's windowless
+  // drivers work and none was asked for by SDL_VIDEODRIVER).
+  bool displayMissing() const { return displayMissing_; }
 
  private:
   void HandleEvent(const SDL_Event& e);
@@ -47,6 +50,7 @@ class SdlPlatform : public Platform {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool videoStarted_ = false;
+  bool displayMissing_ = false;
   bool quit_ = false;
   bool fullscreen_ = false;
   bool locked_ = false;
