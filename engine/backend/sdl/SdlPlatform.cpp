@@ -73,7 +73,12 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
     }
   }
 #endif
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  // Under Xvfb the X11 driver now and then fails to start when windows open and close in quick
+  // succession (the test fixtures do), so a display counts as unusable only after three tries.
+  int attempt = 0;
+  while (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 && ++attempt < 3) {
+  }
+  if (attempt == 3) {
     displayMissing_ = !driverAsked;
     const char* display = SDL_getenv("DISPLAY");
     error = !driverAsked && display && *display
