@@ -12,6 +12,7 @@
 #include "engine/console/Console.h"
 #include "engine/console/ConsoleTypes.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -20,11 +21,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -112,11 +115,21 @@ int RunScript(const Options& o, engine::Platform& platform) {
 int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform) {
   engine.RequestSceneLoad(o.scene);
   engine::DeveloperConsole::Create();
+  // A window whose swap does not wait for the display would otherwise draw as fast as it can.
+  std::optional<engine::FramePacer> pacer;
+  if (auto* sdl = dynamic_cast<engine::SdlPlatform*>(&platform)) {
+    pacer.emplace(sdl->refreshRate());
+    engine::Log::Info("frames held to at most {:.0f} a second", 1.0 / std::chrono::duration<double>(pacer->period()).count());
+  }
   for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
     if (QuitAsked(platform)) break;
     engine.Frame();
     // Lines typed into the developer console run between frames.
     engine::DeveloperConsole::RunPending();
+    if (pacer) {
+      auto wait = pacer->Wait(engine::FramePacer::Clock::now());
+      if (wait > engine::FramePacer::Duration::zero()) std::this_thread::sleep_for(wait);
+    }
     if (frame == 0 && (!engine.activeScene() || engine.activeScene()->name() != o.scene)) {
       PrintError("cannot start with scene '" + o.scene + "': " + engine.lastLoadError());
       return kExitBad;

@@ -225,6 +225,14 @@ void SdlPlatform::ApplyCursor(CursorLockMode lock, bool visible) {
   SDL_ShowCursor(visible && !wantLock ? SDL_ENABLE : SDL_DISABLE);
 }
 
+int SdlPlatform::refreshRate() const {
+  if (!window_) return 0;
+  SDL_DisplayMode mode{};
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 void SdlPlatform::SetFullscreen(bool fullscreen) {
   Screen::fullScreen = fullscreen;
   if (!window_ || fullscreen == fullscreen_) return;

@@ -40,6 +40,8 @@ class SdlPlatform : public Platform {
   // Init failed because there is no display to open a window on (only SDL's windowless
   // drivers work and none was asked for by SDL_VIDEODRIVER).
   bool displayMissing() const { return displayMissing_; }
+  // The refresh rate of the window's display in hertz; 0 when unknown.
+  int refreshRate() const;
 
  private:
   void HandleEvent(const SDL_Event& e);
