@@ -78,6 +78,8 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
   int attempt = 0;
   while (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 && ++attempt < 3) {
   }
+  // The driver chosen above was for this start only; a later one reads the environment anew.
+  if (!driverAsked) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   if (attempt == 3) {
     displayMissing_ = !driverAsked;
     const char* display = SDL_getenv("DISPLAY");
