@@ -1,5 +1,6 @@
 // cribsheet: command line, backend choice and the frame loop.
-// Exit codes: 0 success, 1 a failed expect in a script, 2 a bad script, command line or scene.
+// Exit codes: 0 success, 1 a failed expect in a script, 2 a bad script, command line or scene,
+// 3 no usable display for the window (and neither --headless nor SDL_VIDEODRIVER given).
 #include "engine/ConsoleCommands.h"
 #include "engine/DeveloperConsole.h"
 #include "engine/app/Application.h"
@@ -11,6 +12,7 @@
 #include "engine/console/Console.h"
 #include "engine/console/ConsoleTypes.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -19,15 +21,18 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
 constexpr int kExitBad = engine::Console::kExitBadScript;
+constexpr int kExitNoDisplay = 3;
 
 struct Options {
   bool headless = false;
@@ -110,11 +115,21 @@ int RunScript(const Options& o, engine::Platform& platform) {
 int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform) {
   engine.RequestSceneLoad(o.scene);
   engine::DeveloperConsole::Create();
+  // A window whose swap does not wait for the display would otherwise draw as fast as it can.
+  std::optional<engine::FramePacer> pacer;
+  if (auto* sdl = dynamic_cast<engine::SdlPlatform*>(&platform)) {
+    pacer.emplace(sdl->refreshRate());
+    engine::Log::Info("frames held to at most {:.0f} a second", 1.0 / std::chrono::duration<double>(pacer->period()).count());
+  }
   for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
     if (QuitAsked(platform)) break;
     engine.Frame();
     // Lines typed into the developer console run between frames.
     engine::DeveloperConsole::RunPending();
+    if (pacer) {
+      auto wait = pacer->Wait(engine::FramePacer::Clock::now());
+      if (wait > engine::FramePacer::Duration::zero()) std::this_thread::sleep_for(wait);
+    }
     if (frame == 0 && (!engine.activeScene() || engine.activeScene()->name() != o.scene)) {
       PrintError("cannot start with scene '" + o.scene + "': " + engine.lastLoadError());
       return kExitBad;
@@ -149,7 +164,8 @@ int Run(const Options& o) {
   engine::Screen::fullScreen = o.fullscreen;
   if (!platform->Init(po, error)) {
     PrintError("cannot start the " + std::string(o.headless ? "headless" : "window") + " backend: " + error);
-    return kExitBad;
+    auto* sdl = dynamic_cast<engine::SdlPlatform*>(platform.get());
+    return sdl && sdl->displayMissing() ? kExitNoDisplay : kExitBad;
   }
   engine::Application::SetBackend(platform.get());
   InstallAudio(o);

@@ -24,7 +24,9 @@ ConsoleResult CmdScreenshot(Console&, const CommandLine& line) {
 }
 
 // Presses as a player would: the pointer moves over the button's centre and goes down at the
-// next frame, up at the one after; the click fires in that second frame.
+// next frame, up at the one after; the click fires in that second frame. A locked pointer
+// cannot move, so a button away from the screen's centre is a bad line; an open modal panel
+// over the button takes the press, and the run goes on with a line saying so.
 ConsoleResult CmdClick(Console&, const CommandLine& line) {
   std::string path = Console::RestArgument(line, 1);
   if (path.empty()) return ConsoleResult::Fail("usage: click PATH");
@@ -32,8 +34,9 @@ ConsoleResult CmdClick(Console&, const CommandLine& line) {
   if (!e) return ConsoleResult::Fail("no engine is running");
   GameObject* o = ScenePath::Find(path);
   if (!o) return ConsoleResult::Fail("no object '" + path + "'");
-  std::string error;
-  if (!e->GetSystem<UiSystem>().ClickButton(*o, error)) return ConsoleResult::Fail("click: " + error);
+  std::string error, note;
+  if (!e->GetSystem<UiSystem>().ClickButton(*o, error, &note)) return ConsoleResult::Fail("click: " + error);
+  if (!note.empty()) return ConsoleResult::Ok({note});
   return ConsoleResult::Ok();
 }
 

@@ -10,10 +10,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
 namespace engine {
 
 namespace {
-constexpr size_t kKeptLines = 14;
 
 ui::RectTransform& Stretch(GameObject& o, Vector2 min, Vector2 max) {
   auto& r = o.AddComponent<ui::RectTransform>();
@@ -86,14 +91,8 @@ void DeveloperConsole::SetOpen(bool open) {
   if (open_ == open) return;
   open_ = open;
   if (panel_) panel_->SetActive(open);
+  // Capture also frees the pointer; on closing the game's last request holds again.
   Input::SetCaptured(open);
-  if (open) {
-    // Free the pointer for the console, and give it back as it was on closing.
-    hadLock_ = Input::lockState() == CursorLockMode::Locked;
-    Input::SetLockState(CursorLockMode::None);
-  } else if (hadLock_) {
-    Input::SetLockState(CursorLockMode::Locked);
-  }
   Refresh();
 }
 
@@ -103,27 +102,52 @@ void DeveloperConsole::Update() {
     return;
   }
   if (!open_) return;
-  bool changed = false;
-  for (char c : Input::inputString())
-    if (c != '`' && c != '\n' && c != '\r') {
-      input_ += c;
-      changed = true;
-    }
-  if (Input::GetKeyDownRaw(KeyCode::Backspace)) {
-    PopCharacter(input_);
-    changed = true;
+  // Every step of typing in order: fast typing and a held Backspace are not lost.
+  for (const TypedInput& step : Input::typed()) Type(step);
+  float wheel = Input::rawScroll();
+  if (wheel != 0.0f) Scroll(static_cast<int>(std::lround(wheel * kWheelLines)));
+  Refresh();
+}
+
+void DeveloperConsole::Type(const TypedInput& step) {
+  const int page = static_cast<int>(kShownLines) - 1;
+  switch (step.key) {
+    case KeyCode::None:
+      for (char c : step.text)
+        if (c != '`' && c != '\n' && c != '\r') input_ += c;
+      break;
+    case KeyCode::Backspace: PopCharacter(input_); break;
+    case KeyCode::Return:
+      Submit(input_);
+      input_.clear();
+      scroll_ = 0;
+      break;
+    case KeyCode::UpArrow:
+      if (recall_.empty()) break;
+      recallIndex_ = recallIndex_ == 0 ? recall_.size() - 1 : recallIndex_ - 1;
+      input_ = recall_[recallIndex_];
+      break;
+    case KeyCode::DownArrow:
+      if (recall_.empty()) break;
+      recallIndex_ = recallIndex_ + 1 >= recall_.size() ? 0 : recallIndex_ + 1;
+      input_ = recall_[recallIndex_];
+      break;
+    case KeyCode::PageUp: Scroll(page); break;
+    case KeyCode::PageDown: Scroll(-page); break;
+    default: break;
   }
-  if (Input::GetKeyDownRaw(KeyCode::UpArrow) && !recall_.empty()) {
-    recallIndex_ = recallIndex_ == 0 ? recall_.size() - 1 : recallIndex_ - 1;
-    input_ = recall_[recallIndex_];
-    changed = true;
-  }
-  if (Input::GetKeyDownRaw(KeyCode::Return)) {
-    Submit(input_);
-    input_.clear();
-    changed = true;
-  }
-  if (changed) Refresh();
+}
+
+void DeveloperConsole::Scroll(int lines) {
+  const size_t most = lines_.size() > kShownLines ? lines_.size() - kShownLines : 0;
+  long long to = static_cast<long long>(scroll_) + lines;
+  scroll_ = static_cast<size_t>(std::clamp<long long>(to, 0, static_cast<long long>(most)));
+}
+
+std::vector<std::string> DeveloperConsole::shownLines() const {
+  size_t end = lines_.size() - std::min(scroll_, lines_.size());
+  size_t begin = end > kShownLines ? end - kShownLines : 0;
+  return {lines_.begin() + static_cast<std::ptrdiff_t>(begin), lines_.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
 void DeveloperConsole::Submit(const std::string& line) {
@@ -150,19 +174,24 @@ void DeveloperConsole::RunPending() {
 
 void DeveloperConsole::Print(const std::string& line) {
   lines_.push_back(line);
+  // Scrolled back, the view stays on the lines being read.
+  if (scroll_ > 0) ++scroll_;
   while (lines_.size() > kKeptLines) lines_.pop_front();
+  Scroll(0);
   Refresh();
 }
 
 void DeveloperConsole::Refresh() {
   if (!outputText_ || !inputText_) return;
   std::string all;
-  for (const auto& l : lines_) {
+  for (const auto& l : shownLines()) {
     if (!all.empty()) all += '\n';
     all += l;
   }
   outputText_->SetText(all);
-  inputText_->SetText("> " + input_ + "_");
+  std::string prompt = "> " + input_ + "_";
+  if (scroll_ > 0) prompt += fmt::format("    [{} lines back; PageDown for newer]", scroll_);
+  inputText_->SetText(prompt);
 }
 
 }  // namespace engine

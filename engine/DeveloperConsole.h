@@ -1,10 +1,13 @@
 // DeveloperConsole: the in-game overlay of the console language. The backquote key opens and
 // closes it; typed lines run through the same Console as headless scripts. Lines run between
 // frames (RunPending), so that `frames N` typed in the game drives the real frame loop.
+// While open it has the keyboard and mouse to itself; its output keeps a scrollback that
+// PageUp/PageDown and the wheel move through.
 #pragma once
 
 #include "engine/console/Console.h"
 #include "engine/core/Component.h"
+#include "engine/input/Input.h"
 
 #include <deque>
 #include <string>
@@ -29,6 +32,13 @@ class DeveloperConsole : public Behaviour {
   // Queues a line as if typed and entered.
   void Submit(const std::string& line);
   const std::deque<std::string>& history() const { return lines_; }
+  // The line being typed, and the output lines on show (oldest first).
+  const std::string& line() const { return input_; }
+  std::vector<std::string> shownLines() const;
+
+  static constexpr size_t kShownLines = 14;
+  static constexpr size_t kKeptLines = 1000;
+  static constexpr int kWheelLines = 3;
 
   void Update() override;
   void OnDestroy() override;
@@ -36,6 +46,8 @@ class DeveloperConsole : public Behaviour {
  private:
   void Print(const std::string& line);
   void Refresh();
+  void Type(const TypedInput& step);
+  void Scroll(int lines);
 
   static inline DeveloperConsole* instance_ = nullptr;
   Console console_;
@@ -45,10 +57,10 @@ class DeveloperConsole : public Behaviour {
   std::vector<std::string> recall_;
   size_t recallIndex_ = 0;
   std::deque<std::string> lines_;
+  size_t scroll_ = 0;  // lines scrolled back from the newest
   GameObject* panel_ = nullptr;
   ui::Text* outputText_ = nullptr;
   ui::Text* inputText_ = nullptr;
-  bool hadLock_ = false;
 };
 
 }  // namespace engine

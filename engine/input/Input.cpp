@@ -11,7 +11,7 @@ constexpr int kKeys = static_cast<int>(KeyCode::Count);
 constexpr int kButtons = 3;
 
 struct Event {
-  enum Kind { Key, Button, Motion, Pointer, Scroll, Text, ReleaseAll } kind;
+  enum Kind { Key, KeyRepeat, Button, Motion, Pointer, Scroll, Text, ReleaseAll } kind;
   int code = 0;
   bool down = false;
   Vector2 v{0.0f};
@@ -25,11 +25,15 @@ struct State {
   std::array<bool, kButtons> bHeld{}, bDown{}, bUp{};
   Vector2 motion{0.0f};
   float scroll = 0.0f;
+  float rawScroll = 0.0f;
   Vector2 pointer{0.0f};
   std::string text;
-  CursorLockMode lock = CursorLockMode::None;
+  std::vector<TypedInput> typed;
+  CursorLockMode lock = CursorLockMode::None;  // as the game asked
   bool captured = false;
-  bool visible = true;
+  bool visible = true;  // as the game asked
+  CursorLockMode heldLock = CursorLockMode::None;  // what holds
+  bool heldVisible = true;
   std::vector<Event> queue;
 };
 
@@ -50,6 +54,18 @@ bool IEquals(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
+}
+
+// The one place that decides the pointer: the console's capture frees it, otherwise the game's
+// last request holds. Tells the backend when `force`d or when the outcome changed.
+void ResolveCursor(bool force) {
+  State& s = S();
+  CursorLockMode lock = s.captured ? CursorLockMode::None : s.lock;
+  bool visible = s.captured || s.visible;
+  bool changed = lock != s.heldLock || visible != s.heldVisible;
+  s.heldLock = lock;
+  s.heldVisible = visible;
+  if ((changed || force) && Input::onCursorChanged) Input::onCursorChanged(lock, visible);
 }
 
 bool ValidKey(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
@@ -82,6 +98,7 @@ bool Input::GetKeyDownRaw(KeyCode key) {
 void Input::SetCaptured(bool captured) {
   if (captured && !S().captured) QueueReleaseAll();
   S().captured = captured;
+  ResolveCursor(false);
 }
 bool Input::captured() { return S().captured; }
 bool Input::GetMouseButton(int b) { return ValidButton(b) && S().bHeld[b]; }
@@ -97,6 +114,8 @@ float Input::GetAxis(std::string_view axis) {
 
 Vector2 Input::mousePosition() { return S().pointer; }
 const std::string& Input::inputString() { return S().text; }
+const std::vector<TypedInput>& Input::typed() { return S().typed; }
+float Input::rawScroll() { return S().rawScroll; }
 
 bool Input::anyKeyDown() {
   for (bool d : S().down)
@@ -106,17 +125,19 @@ bool Input::anyKeyDown() {
   return false;
 }
 
-CursorLockMode Input::lockState() { return S().lock; }
-bool Input::cursorVisible() { return S().visible; }
+CursorLockMode Input::lockState() { return S().heldLock; }
+bool Input::cursorVisible() { return S().heldVisible; }
+CursorLockMode Input::requestedLockState() { return S().lock; }
+bool Input::requestedCursorVisible() { return S().visible; }
 
 void Input::SetLockState(CursorLockMode mode) {
   S().lock = mode;
-  if (onCursorChanged) onCursorChanged(S().lock, S().visible);
+  ResolveCursor(true);
 }
 
 void Input::SetCursorVisible(bool visible) {
   S().visible = visible;
-  if (onCursorChanged) onCursorChanged(S().lock, S().visible);
+  ResolveCursor(true);
 }
 
 void Input::QueueKey(KeyCode key, bool down) {
@@ -129,8 +150,12 @@ void Input::QueueMouseMotion(float dx, float dy) { S().queue.push_back({Event::M
 void Input::QueuePointerPosition(Vector2 p) { S().queue.push_back({Event::Pointer, 0, false, p, {}}); }
 void Input::QueueScroll(float amount) { S().queue.push_back({Event::Scroll, 0, false, {amount, 0.0f}, {}}); }
 void Input::QueueText(std::string_view utf8) { S().queue.push_back({Event::Text, 0, false, {}, std::string(utf8)}); }
-void Input::QueueDeviceKey(KeyCode key, bool down) {
-  if (ValidKey(key)) S().queue.push_back({Event::Key, static_cast<int>(key), down, {}, {}, true});
+void Input::QueueDeviceKey(KeyCode key, bool down, bool repeat) {
+  if (!ValidKey(key) || (repeat && !down)) return;
+  S().queue.push_back({repeat ? Event::KeyRepeat : Event::Key, static_cast<int>(key), down, {}, {}, true});
+}
+void Input::QueueDeviceMouseButton(int button, bool down) {
+  if (ValidButton(button)) S().queue.push_back({Event::Button, button, down, {}, {}, true});
 }
 void Input::QueueDeviceMotion(float dx, float dy) { S().queue.push_back({Event::Motion, 0, false, {dx, dy}, {}, true}); }
 void Input::QueueDeviceScroll(float amount) { S().queue.push_back({Event::Scroll, 0, false, {amount, 0.0f}, {}, true}); }
@@ -144,13 +169,20 @@ void Input::BeginFrame() {
   s.bUp.fill(false);
   s.motion = Vector2(0.0f);
   s.scroll = 0.0f;
+  s.rawScroll = 0.0f;
   s.text.clear();
+  s.typed.clear();
   s.rawDown.fill(false);
+  ResolveCursor(false);
   for (const Event& e : s.queue) {
+    // Typing is read in order, whoever has the device.
+    if ((e.kind == Event::Key && e.down) || e.kind == Event::KeyRepeat)
+      s.typed.push_back({static_cast<KeyCode>(e.code), {}});
+    if (e.kind == Event::Scroll) s.rawScroll += e.v.x;
     if (e.device && s.captured) {
-      // The console has the keyboard: a press only shows up raw, movement not at all.
+      // The console has the device: a press only shows up raw, nothing else reaches the game.
       if (e.kind == Event::Key && e.down) s.rawDown[e.code] = true;
-      if (e.kind == Event::Key || e.kind == Event::Motion || e.kind == Event::Scroll) continue;
+      if (e.kind != Event::Text && e.kind != Event::Pointer && e.kind != Event::ReleaseAll) continue;
     }
     switch (e.kind) {
       case Event::Key:
@@ -158,6 +190,7 @@ void Input::BeginFrame() {
         if (!e.down && s.held[e.code]) s.up[e.code] = true;
         s.held[e.code] = e.down;
         break;
+      case Event::KeyRepeat: break;
       case Event::Button:
         if (e.down && !s.bHeld[e.code]) s.bDown[e.code] = true;
         if (!e.down && s.bHeld[e.code]) s.bUp[e.code] = true;
@@ -166,7 +199,13 @@ void Input::BeginFrame() {
       case Event::Motion: s.motion += e.v; break;
       case Event::Pointer: s.pointer = e.v; break;
       case Event::Scroll: s.scroll += e.v.x; break;
-      case Event::Text: s.text += e.text; break;
+      case Event::Text:
+        s.text += e.text;
+        if (!s.typed.empty() && s.typed.back().key == KeyCode::None)
+          s.typed.back().text += e.text;
+        else
+          s.typed.push_back({KeyCode::None, e.text});
+        break;
       case Event::ReleaseAll:
         for (int k = 0; k < kKeys; ++k)
           if (s.held[k]) s.up[k] = true, s.held[k] = false;
@@ -178,11 +217,6 @@ void Input::BeginFrame() {
   s.queue.clear();
 }
 
-void Input::Reset() {
-  State& s = S();
-  auto cb = onCursorChanged;
-  s = State{};
-  (void)cb;
-}
+void Input::Reset() { S() = State{}; }
 
 }  // namespace engine

@@ -28,6 +28,12 @@ std::string KeyName(KeyCode key);
 
 enum class CursorLockMode { None, Locked };
 
+// One step of typing, in the order it happened: text, or a key press (repeats included).
+struct TypedInput {
+  KeyCode key = KeyCode::None;  // None for text
+  std::string text;
+};
+
 class Input {
  public:
   static bool GetKey(KeyCode key);
@@ -44,21 +50,32 @@ class Input {
   static Vector2 mousePosition();
   // Text typed this frame (UTF-8), for the console.
   static const std::string& inputString();
+  // This frame's text and key presses (with the keyboard's repeats) in the order they came,
+  // so that fast typing and held Backspace edit a line as they should.
+  static const std::vector<TypedInput>& typed();
   static bool anyKeyDown();
 
-  // While captured (the developer console is open), the keyboard and the pointer movement of
-  // the device do not reach the game (the console reads them through GetKeyDownRaw and the
-  // typed text); scripted input (Queue*) still does. Capturing releases what the device held.
+  // While captured (the developer console is open), nothing of the device (keys, buttons,
+  // pointer movement, wheel) reaches the game: the console reads it through GetKeyDownRaw,
+  // typed() and rawScroll(). Scripted input (Queue*) still reaches the game. Capturing
+  // releases what the device held.
   static void SetCaptured(bool captured);
   static bool captured();
   static bool GetKeyDownRaw(KeyCode key);
+  // The wheel's movement this frame (notches), whoever has the device.
+  static float rawScroll();
 
-  // Pointer lock: captured at the window's centre and hidden.
+  // Pointer lock: captured at the window's centre and hidden. The game asks with
+  // SetLockState/SetCursorVisible; what holds is decided in one place: while captured (the
+  // console is open) the pointer is free and shown, otherwise it is as the game last asked.
+  // lockState() and cursorVisible() say what holds; the requested* ones what the game asked.
   static CursorLockMode lockState();
   static void SetLockState(CursorLockMode mode);
   static bool cursorVisible();
   static void SetCursorVisible(bool visible);
-  // Called when lock or visibility changes, so the backend can apply it.
+  static CursorLockMode requestedLockState();
+  static bool requestedCursorVisible();
+  // Called with what holds whenever it may have changed, so the backend can apply it.
   static inline std::function<void(CursorLockMode, bool)> onCursorChanged;
 
   // --- event queue, filled by backends and scripts; applied at the next BeginFrame ---
@@ -68,8 +85,10 @@ class Input {
   static void QueuePointerPosition(Vector2 position);
   static void QueueScroll(float amount);
   static void QueueText(std::string_view utf8);
-  // The same from the keyboard and mouse of the machine (the window backend).
-  static void QueueDeviceKey(KeyCode key, bool down);
+  // The same from the keyboard and mouse of the machine (the window backend). A key's
+  // repeat only types (typed()); it neither goes down again nor counts as held anew.
+  static void QueueDeviceKey(KeyCode key, bool down, bool repeat = false);
+  static void QueueDeviceMouseButton(int button, bool down);
   static void QueueDeviceMotion(float dx, float dy);
   static void QueueDeviceScroll(float amount);
   // Focus lost: every held key and button goes up at the next frame.

@@ -32,6 +32,7 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
       .Field("pivot", &RectTransform::pivot)
       .Field("sizeDelta", &RectTransform::sizeDelta)
       .Field("anchoredPosition", &RectTransform::anchoredPosition)
+      .Field("modal", &RectTransform::modal)
       // Window pixels (x, y, width, height; origin top-left), for the console.
       .ReadOnly("screenRect", [](const RectTransform& r) {
         Engine* e = Engine::TryInstance();

@@ -26,6 +26,10 @@ class RectTransform : public Component {
   Vector2 sizeDelta{100.0f, 100.0f};
   // The pivot's offset from the point the anchors give for it.
   Vector2 anchoredPosition{0.0f, 0.0f};
+  // A modal panel: while it is shown (active in hierarchy, not scaled to zero) on a
+  // screen-space canvas, only widgets inside it take pointer events; presses anywhere else
+  // go to the panel. The topmost shown modal panel rules.
+  bool modal = false;
 
   // Where this rectangle sits in a parent rectangle (given by its min corner and size, in
   // the parent's space): the pivot's position and the rectangle's size, before any scale.

@@ -142,6 +142,12 @@ Canvas* OwningCanvas(const GameObject& o) {
   return found;
 }
 
+bool IsInside(const GameObject& o, const GameObject& ancestor) {
+  for (const Transform* t = &o.transform(); t; t = t->parent())
+    if (&t->gameObject() == &ancestor) return true;
+  return false;
+}
+
 std::vector<int> HierarchyKey(const GameObject& o) {
   std::vector<int> key;
   const Transform* t = &o.transform();
@@ -202,8 +208,9 @@ void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
   for (const Keyed& k : keyed) out.push_back(k.canvas);
 }
 
-void UiSystem::Layout(int screenWidth, int screenHeight, UiDrawList* draw, std::vector<Hit>* hits) {
+void UiSystem::Layout(int screenWidth, int screenHeight, UiDrawList* draw, HitList* hits) {
   SortedCanvases(sorted_);
+  if (hits) hits->clear();
   if (draw) {
     draw->screenWidth = screenWidth;
     draw->screenHeight = screenHeight;
@@ -225,7 +232,7 @@ void UiSystem::Layout(int screenWidth, int screenHeight, UiDrawList* draw, std::
       cd.items.clear();
       items = &cd.items;
     }
-    std::vector<Hit>* canvasHits = canvas.isScreenSpace() ? hits : nullptr;
+    HitList* canvasHits = canvas.isScreenSpace() ? hits : nullptr;
     if (!items && !canvasHits) continue;
 
     // Depth first in hierarchy order: an object's graphics, then its children on top.
@@ -236,11 +243,13 @@ void UiSystem::Layout(int screenWidth, int screenHeight, UiDrawList* draw, std::
       stack.pop_back();
       UiRect rect = root.space.ToItem(node);
       float unitScale = root.space.unit * std::abs(node.frame.scale.y);
+      if (canvasHits)
+        if (const auto* rt = object->GetComponent<RectTransform>(); rt && rt->modal) canvasHits->modal = object;
       for (const auto& c : object->components()) {
         auto* g = dynamic_cast<Graphic*>(c.get());
         if (!g || !g->enabled()) continue;
         if (items) g->AppendDrawItems(*items, rect, unitScale);
-        if (canvasHits && g->raycastTarget) canvasHits->push_back({rect, g, &canvas.gameObject()});
+        if (canvasHits && g->raycastTarget) canvasHits->hits.push_back({rect, g, &canvas.gameObject()});
       }
       const auto& kids = object->transform().children();
       for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
@@ -287,23 +296,29 @@ const UiDrawList& UiSystem::BuildDrawList(int screenWidth, int screenHeight) {
 
 // --- pointer ---
 
-Selectable* UiSystem::HandlerAt(const std::vector<Hit>& hits, Vector2 pointer, Graphic** graphic) const {
-  for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+Selectable* UiSystem::HandlerAt(const HitList& list, Vector2 pointer, Graphic** graphic, const GameObject** blockedBy) const {
+  if (graphic) *graphic = nullptr;
+  if (blockedBy) *blockedBy = nullptr;
+  const GameObject* modal = list.modal;
+  for (auto it = list.hits.rbegin(); it != list.hits.rend(); ++it) {
     if (!it->rect.Contains(pointer)) continue;
     if (graphic) *graphic = it->graphic;
+    if (modal && !IsInside(it->graphic->gameObject(), *modal)) break;  // outside the open panel
     for (const Transform* t = &it->graphic->transform(); t; t = t->parent()) {
       for (const auto& c : t->gameObject().components())
         if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled()) return s;
-      if (&t->gameObject() == it->canvasObject) break;
+      if (&t->gameObject() == it->canvasObject || &t->gameObject() == modal) break;
     }
+    if (blockedBy) *blockedBy = modal;  // on the open panel itself, not on a widget of it
     return nullptr;  // the topmost graphic blocks whatever lies below it
   }
-  if (graphic) *graphic = nullptr;
+  // Wherever the press lands, an open modal panel takes it.
+  if (blockedBy) *blockedBy = modal;
   return nullptr;
 }
 
 Graphic* UiSystem::Raycast(Vector2 pointer) {
-  std::vector<Hit> hits;
+  HitList hits;
   Layout(Screen::width, Screen::height, nullptr, &hits);
   Graphic* g = nullptr;
   HandlerAt(hits, pointer, &g);
@@ -311,7 +326,7 @@ Graphic* UiSystem::Raycast(Vector2 pointer) {
 }
 
 Selectable* UiSystem::SelectableAt(Vector2 pointer) {
-  std::vector<Hit> hits;
+  HitList hits;
   Layout(Screen::width, Screen::height, nullptr, &hits);
   return HandlerAt(hits, pointer);
 }
@@ -335,8 +350,10 @@ void UiSystem::PreUpdate() {
     Input::QueueMouseButton(0, false);
     releaseAfterFrame_.reset();
   }
-  hits_.clear();
   Layout(Screen::width, Screen::height, nullptr, &hits_);
+  modal_ = hits_.modal;
+  // A widget held down when a modal panel opened over it hears nothing more.
+  if (modal_ && pressed_ && !IsInside(pressed_->gameObject(), *modal_)) pressed_ = nullptr;
   Vector2 pointer = Input::mousePosition();
   Selectable* over = HandlerAt(hits_, pointer);
   hovered_ = over;
@@ -360,7 +377,7 @@ void UiSystem::ClickAt(Vector2 pointer) {
   releaseAfterFrame_ = Time::frameCount;
 }
 
-bool UiSystem::ClickButton(const GameObject& object, std::string& error) {
+bool UiSystem::ClickButton(const GameObject& object, std::string& error, std::string* note) {
   auto* button = object.GetComponent<ui::Button>();
   if (!button) {
     error = fmt::format("'{}' has no Button", object.path());
@@ -379,12 +396,33 @@ bool UiSystem::ClickButton(const GameObject& object, std::string& error) {
     error = fmt::format("'{}' is not shown (inactive, or scaled to zero)", object.path());
     return false;
   }
-  Vector2 centre = p.rect.center();
-  Selectable* target = SelectableAt(centre);
-  if (target != button)
-    Log::Warning("click {}: the pointer at ({}, {}) is over {}, not over this button", object.path(), centre.x, centre.y,
+  Vector2 point = p.rect.center();
+  if (Input::lockState() == CursorLockMode::Locked) {
+    // A player cannot aim a locked pointer: it stays at the centre.
+    Vector2 centre(static_cast<float>(Screen::width) * 0.5f, static_cast<float>(Screen::height) * 0.5f);
+    if (!p.rect.Contains(centre)) {
+      error = fmt::format("'{}' does not lie under the screen centre ({}, {}), where the locked pointer stays; "
+                          "free the pointer first (tap E in an exam)",
+                          object.path(), centre.x, centre.y);
+      return false;
+    }
+    point = centre;
+  }
+  HitList hits;
+  Layout(Screen::width, Screen::height, nullptr, &hits);
+  const GameObject* blockedBy = nullptr;
+  Selectable* target = HandlerAt(hits, point, nullptr, &blockedBy);
+  if (blockedBy) {
+    std::string line = fmt::format("click {}: the open panel '{}' takes the press", object.path(), blockedBy->path());
+    if (note)
+      *note = line;
+    else
+      Log::Info("{}", line);
+  } else if (target != button) {
+    Log::Warning("click {}: the pointer at ({}, {}) is over {}, not over this button", object.path(), point.x, point.y,
                  target ? fmt::format("'{}'", target->gameObject().path()) : std::string("no widget"));
-  ClickAt(centre);
+  }
+  ClickAt(point);
   return true;
 }
 

@@ -8,7 +8,8 @@
 // hierarchy order; within a canvas later-drawn is on top), and the widget it belongs to is
 // the nearest enabled Selectable on its object or above it. World-space canvases are drawn
 // but take no pointer input. Objects scaled to zero, inactive or marked for destruction are
-// neither drawn nor hit.
+// neither drawn nor hit. While a modal panel (RectTransform::modal) is shown on a screen-space
+// canvas, the topmost such panel takes every press that does not land on a widget inside it.
 #pragma once
 
 #include "engine/core/MathUtil.h"
@@ -64,9 +65,15 @@ class UiSystem : public System {
   // and up in the frame after, so the click happens two frames from now.
   void ClickAt(Vector2 pointer);
   // ClickAt the centre of the button on `object`. False, with the reason, when the object has
-  // no Button or is not shown on a screen-space canvas. Logs a warning when something else
-  // covers the button's centre (the click then goes there, as it would for a player).
-  bool ClickButton(const GameObject& object, std::string& error);
+  // no Button or is not shown on a screen-space canvas, or when the pointer is locked (it then
+  // stays at the screen's centre) and the button does not lie under the centre; then the
+  // click goes to the centre. When an open modal panel takes the press, `note` (or the log,
+  // without one) gets one info line naming the panel; when something else covers the point
+  // a warning is logged. Either way the click goes there, as it would for a player.
+  bool ClickButton(const GameObject& object, std::string& error, std::string* note = nullptr);
+
+  // The topmost modal panel shown at the last pointer dispatch; null when none is open.
+  const GameObject* openModal() const { return modal_; }
 
   // The widget under the pointer and the one the pointer went down on (until it goes up).
   ui::Selectable* hovered() const { return hovered_; }
@@ -85,9 +92,19 @@ class UiSystem : public System {
     ui::Graphic* graphic = nullptr;
     const GameObject* canvasObject = nullptr;
   };
-  void Layout(int screenWidth, int screenHeight, UiDrawList* draw, std::vector<Hit>* hits);
+  struct HitList {
+    std::vector<Hit> hits;  // in drawing order
+    const GameObject* modal = nullptr;  // the topmost shown modal panel
+    void clear() {
+      hits.clear();
+      modal = nullptr;
+    }
+  };
+  void Layout(int screenWidth, int screenHeight, UiDrawList* draw, HitList* hits);
   void SortedCanvases(std::vector<ui::Canvas*>& out) const;
-  ui::Selectable* HandlerAt(const std::vector<Hit>& hits, Vector2 pointer, ui::Graphic** graphic = nullptr) const;
+  // `blockedBy` gets the modal panel when it takes the press instead of what lies there.
+  ui::Selectable* HandlerAt(const HitList& hits, Vector2 pointer, ui::Graphic** graphic = nullptr,
+                            const GameObject** blockedBy = nullptr) const;
   void UpdateStates();
 
   std::vector<ui::Canvas*> canvases_;
@@ -95,8 +112,9 @@ class UiSystem : public System {
   ui::Selectable* hovered_ = nullptr;
   ui::Selectable* pressed_ = nullptr;
   std::optional<int64_t> releaseAfterFrame_;
+  const GameObject* modal_ = nullptr;
   UiDrawList drawList_;
-  std::vector<Hit> hits_;
+  HitList hits_;
   std::vector<ui::Canvas*> sorted_;
 };
 

@@ -2,6 +2,7 @@
 // and their exit codes (0 success, 1 failed expect, 2 bad script, command line or scene).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -141,6 +142,32 @@ TEST(CliTest, HeadlessScreenshotIsRefusedClearly) {
   RunResult r = RunBinary("--headless --scene Plain --frames 1 --screenshot '" + (fs::path(testing::TempDir()) / "never.png").string() + "'");
   EXPECT_EQ(r.exitCode, 2) << r.output;
   EXPECT_TRUE(Has(r.output, "never.png")) << r.output;
+}
+
+// A windowed run without a display fails with one line and code 3 rather than quietly running
+// with no window; --headless, or a driver asked for by name, still runs.
+TEST(CliTest, WithoutADisplayOnlyAnAskedForWindowlessRunGoesAhead) {
+  struct Case {
+    const char* what;
+    const char* args;
+    const char* env;
+    int exitCode;
+  };
+  const std::string none = "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER= ASAN_OPTIONS=detect_leaks=0";
+  const std::string gone = "DISPLAY=:919 WAYLAND_DISPLAY= SDL_VIDEODRIVER= ASAN_OPTIONS=detect_leaks=0";
+  const Case cases[] = {
+      {"no DISPLAY", "--scene Panel --frames 2", none.c_str(), 3},
+      {"a DISPLAY nobody serves", "--scene Panel --frames 2", gone.c_str(), 3},
+      {"no DISPLAY, headless", "--headless --scene Panel --frames 2", none.c_str(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = RunBinary(c.args, c.env);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    if (c.exitCode != 3) continue;
+    EXPECT_TRUE(Has(r.output, "no usable display")) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "one line: " << r.output;
+  }
 }
 
 // The window backend on SDL's offscreen driver: a scene, a few frames and a PNG of the last one.

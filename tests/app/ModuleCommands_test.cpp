@@ -1,6 +1,7 @@
 // The console commands that need the user interface, audio and the window backend: a click
-// goes through the pointer path to a button's data listener, `sounds` lists what plays, and
-// `screenshot` refuses clearly where there is nothing to take.
+// goes through the pointer path to a button's data listener (not past an open modal panel,
+// and with a locked pointer only at the centre), `sounds` lists what plays, and `screenshot`
+// refuses clearly where there is nothing to take.
 #include "support/EngineFixture.h"
 
 #include "engine/ConsoleCommands.h"
@@ -48,6 +49,35 @@ TEST_F(ModuleCommandsTest, ClickPressesTheButtonAsAPlayerWould) {
   Do("frames 1");
   EXPECT_EQ(Do("sounds").output, std::vector<std::string>{"sounds = TestBeep"});
   EXPECT_EQ(Do("get Speaker:AudioSource.isPlaying").output, std::vector<std::string>{"Speaker:AudioSource.isPlaying = true"});
+}
+
+TEST_F(ModuleCommandsTest, ClickOnAButtonUnderAModalPanelGivesThePressToThePanel) {
+  ASSERT_EQ(console.RunScriptText("load Modal\nframes 1", "setup").exitCode, 0);
+  ConsoleResult r = Do("click Canvas/Behind");
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  ASSERT_EQ(r.output.size(), 1u);
+  EXPECT_NE(r.output[0].find("'Canvas/Panel'"), std::string::npos) << r.output[0];
+  Do("frames 2");
+  EXPECT_EQ(Do("sounds").output, std::vector<std::string>{"sounds ="});
+  // Closed, the panel lets the click through.
+  Do("set Canvas/Panel:GameObject.activeSelf false");
+  r = Do("click Canvas/Behind");
+  EXPECT_EQ(r.output, std::vector<std::string>{});
+  Do("frames 2");
+  EXPECT_EQ(Do("sounds").output, std::vector<std::string>{"sounds = TestBeep"});
+}
+
+TEST_F(ModuleCommandsTest, ClickWithALockedPointerReachesOnlyTheScreenCentre) {
+  ASSERT_EQ(console.RunScriptText("load Modal\nframes 1\nset Canvas/Panel:GameObject.activeSelf false", "setup").exitCode, 0);
+  ASSERT_EQ(Do("set Input.lockState Locked").exitCode, 0);
+  ConsoleResult r = Do("click Canvas/Aside");
+  EXPECT_EQ(r.exitCode, Console::kExitBadScript);
+  EXPECT_NE(r.error.find("'Canvas/Aside'"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("locked"), std::string::npos) << r.error;
+  ASSERT_EQ(Do("click Canvas/Behind").exitCode, 0);  // it lies under the centre
+  Do("frames 2");
+  EXPECT_EQ(Do("sounds").output, std::vector<std::string>{"sounds = TestBeep"});
+  Do("set Input.lockState None");
 }
 
 TEST_F(ModuleCommandsTest, ClickRefusesWhatAPlayerCouldNotPress) {

@@ -230,6 +230,9 @@ TEST_F(PlayerViewTest, APlayersClicksGoThroughTheShownGuides) {
   LoadExam();
   Settle();
   std::string error;
+  // A locked pointer stays at the centre, where no guide lies.
+  EXPECT_FALSE(ui().ClickButton(*exam.answerBack, error));
+  Tap(KeyCode::E);  // frees the pointer, as a player does
   // In sheet view the free-look guide is hidden, so its phone button cannot be pressed.
   EXPECT_FALSE(ui().ClickButton(*exam.phoneButton, error));
   ASSERT_TRUE(ui().ClickButton(*exam.answerBack, error)) << error;

@@ -2,6 +2,7 @@
 // wired as the exam needs it (the named interface children, the panels' buttons, the sounds).
 #include "GameFixture.h"
 
+#include "engine/scene/ScenePath.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -100,6 +101,25 @@ TEST_F(ShippedScenesTest, ThePauseButtonPausesAndTheMenuStartsTheFirstExam) {
   engine.RunFrames(3);
   EXPECT_TRUE(PlayerMode::isPause);
   EXPECT_EQ(engine::Time::GetTimeScale(), 0.0f);
+  // The pause panel is modal: the guides beside and behind it take nothing, the view stays.
+  const bool down = PlayerMode::isFacingDown, sheet = PlayerMode::isFacingSheet;
+  int tried = 0;
+  for (const char* guide : {"Canvas/Guide_Idle/Btn_Phone", "Canvas/Guide_Idle/Btn_Sheet", "Canvas/Guide_Phone/Btn_Back",
+                            "Canvas/Answer/Guide_Phone (1)/Btn_Back", "Canvas/Answer/Option_A", "Canvas/Btn_Stop"}) {
+    SCOPED_TRACE(guide);
+    GameObject* o = engine::ScenePath::Find(guide);
+    ASSERT_NE(o, nullptr);
+    if (!o->activeInHierarchy()) continue;
+    ++tried;
+    std::string note;
+    ASSERT_TRUE(engine.GetSystem<engine::UiSystem>().ClickButton(*o, error, &note)) << error;
+    engine.RunFrames(3);
+    EXPECT_NE(note.find("'Canvas/Pause'"), std::string::npos) << note;
+    EXPECT_TRUE(PlayerMode::isPause);
+    EXPECT_EQ(PlayerMode::isFacingDown, down);
+    EXPECT_EQ(PlayerMode::isFacingSheet, sheet);
+  }
+  EXPECT_GE(tried, 2) << "the sheet view's guide and the pause button were shown";
 
   LoadClean("0_Menu");
   ASSERT_TRUE(engine.GetSystem<engine::UiSystem>().ClickButton(*GameObject::Find("Canvas/StartButton"), error)) << error;

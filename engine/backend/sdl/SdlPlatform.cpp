@@ -55,11 +55,53 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
   // Touch arrives as finger events and becomes pointer input here; SDL must not add copies.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("SDL video could not start: ") + SDL_GetError();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = asked && *asked;
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (!driverAsked) {
+    // Only the display the environment names is tried, so that no other driver (least of all
+    // a windowless one) stands in for it, and a missing one is said at once.
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* x11 = SDL_getenv("DISPLAY");
+    if (!(wayland && *wayland)) {
+      if (!(x11 && *x11)) {
+        displayMissing_ = true;
+        error = "no usable display: DISPLAY is not set (run with --headless, or choose a driver with SDL_VIDEODRIVER)";
+        return false;
+      }
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    }
+  }
+#endif
+  // Under Xvfb the X11 driver now and then fails to start when windows open and close in quick
+  // succession (the test fixtures do), so a display counts as unusable only after three tries.
+  int attempt = 0;
+  while (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 && ++attempt < 3) {
+  }
+  // The driver chosen above was for this start only; a later one reads the environment anew.
+  if (!driverAsked) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (attempt == 3) {
+    displayMissing_ = !driverAsked;
+    const char* display = SDL_getenv("DISPLAY");
+    error = !driverAsked && display && *display
+                ? "no usable display: DISPLAY=" + std::string(display) + " cannot be reached (" + SDL_GetError() +
+                      "; run with --headless, or choose a driver with SDL_VIDEODRIVER)"
+                : std::string("SDL video could not start: ") + SDL_GetError();
     return false;
   }
   videoStarted_ = true;
+  // Without a display SDL falls back to its windowless drivers on its own; a game with no
+  // window must be asked for (--headless, or SDL_VIDEODRIVER), never happen silently.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
+    displayMissing_ = true;
+    const char* display = SDL_getenv("DISPLAY");
+    error = display && *display ? "no usable display: DISPLAY=" + std::string(display) + " cannot be reached"
+                                : std::string("no usable display: DISPLAY is not set");
+    error += " (run with --headless, or choose a driver with SDL_VIDEODRIVER)";
+    Shutdown();
+    return false;
+  }
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -176,9 +218,21 @@ void SdlPlatform::ApplyCursor(CursorLockMode lock, bool visible) {
     SDL_GetWindowSize(window_, &w, &h);
     // Freed, the pointer reappears where it was held: at the centre.
     if (!wantLock && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) SDL_WarpMouseInWindow(window_, w / 2, h / 2);
+    // The warps of the change are no movement: drop what SDL has queued and what is still
+    // on its way from the window system.
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    motion_.LockChanged(Vector2(static_cast<float>(w / 2), static_cast<float>(h / 2)));
     Input::QueuePointerPosition(Vector2(static_cast<float>(Screen::width) * 0.5f, static_cast<float>(Screen::height) * 0.5f));
   }
   SDL_ShowCursor(visible && !wantLock ? SDL_ENABLE : SDL_DISABLE);
+}
+
+int SdlPlatform::refreshRate() const {
+  if (!window_) return 0;
+  SDL_DisplayMode mode{};
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 void SdlPlatform::SetFullscreen(bool fullscreen) {
@@ -210,6 +264,7 @@ bool SdlPlatform::SaveScreenshot(const std::string& path, std::string& error) {
 void SdlPlatform::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  motion_.EndPump();
   // Game code may ask for fullscreen through Screen::fullScreen.
   if (Screen::fullScreen != fullscreen_) SetFullscreen(Screen::fullScreen);
   if (locked_)
@@ -242,29 +297,32 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
     case SDL_APP_WILLENTERBACKGROUND: Input::QueueReleaseAll(); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (e.key.repeat) break;
       bool down = e.type == SDL_KEYDOWN;
       if (down && (e.key.keysym.mod & KMOD_ALT) && e.key.keysym.sym == SDLK_RETURN) {
-        SetFullscreen(!fullscreen_);
+        if (!e.key.repeat) SetFullscreen(!fullscreen_);
         break;
       }
       KeyCode key = SdlKeyMap::FromSdl(e.key.keysym.sym, e.key.keysym.scancode);
-      if (key != KeyCode::None) Input::QueueDeviceKey(key, down);
+      // Repeats only type (a held Backspace in the console), they press nothing anew.
+      if (key != KeyCode::None) Input::QueueDeviceKey(key, down, e.key.repeat != 0);
       break;
     }
     case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      Input::QueueDeviceMotion(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+      Vector2 moved = motion_.Motion(Vector2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                                     Vector2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)));
+      Input::QueueDeviceMotion(moved.x, moved.y);
       if (!locked_) pointer(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       int b = MouseButton(e.button.button);
       if (b < 0) break;
       if (!locked_) pointer(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-      Input::QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+      Input::QueueDeviceMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -278,17 +336,17 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       if (touchFinger_ >= 0) break;  // one finger is the pointer; others are ignored
       touchFinger_ = static_cast<long long>(e.tfinger.fingerId);
       pointer(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
-      Input::QueueMouseButton(0, true);
+      Input::QueueDeviceMouseButton(0, true);
       break;
     case SDL_FINGERMOTION:
       if (static_cast<long long>(e.tfinger.fingerId) != touchFinger_) break;
       pointer(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
-      Input::QueueMouseMotion(e.tfinger.dx * static_cast<float>(ww) * sx, e.tfinger.dy * static_cast<float>(wh) * sy);
+      Input::QueueDeviceMotion(e.tfinger.dx * static_cast<float>(ww) * sx, e.tfinger.dy * static_cast<float>(wh) * sy);
       break;
     case SDL_FINGERUP:
       if (static_cast<long long>(e.tfinger.fingerId) != touchFinger_) break;
       pointer(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
-      Input::QueueMouseButton(0, false);
+      Input::QueueDeviceMouseButton(0, false);
       touchFinger_ = -1;
       break;
     default: break;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/app/Platform.h"
+#include "engine/backend/sdl/PointerMotion.h"
 #include "engine/input/Input.h"
 
 #include <memory>
@@ -36,6 +37,11 @@ class SdlPlatform : public Platform {
   const std::string& contextDescription() const { return contextDescription_; }
   // The renderer installed by Init (null before); owned by the engine.
   GlRenderer* renderer() const;
+  // Init failed because there is no display to open a window on (only SDL's windowless
+  // drivers work and none was asked for by SDL_VIDEODRIVER).
+  bool displayMissing() const { return displayMissing_; }
+  // The refresh rate of the window's display in hertz; 0 when unknown.
+  int refreshRate() const;
 
  private:
   void HandleEvent(const SDL_Event& e);
@@ -46,9 +52,11 @@ class SdlPlatform : public Platform {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool videoStarted_ = false;
+  bool displayMissing_ = false;
   bool quit_ = false;
   bool fullscreen_ = false;
   bool locked_ = false;
+  PointerMotion motion_;
   long long touchFinger_ = -1;  // the finger that acts as the pointer
   std::string contextDescription_;
 };

@@ -2,6 +2,7 @@
 // platform's refusals.
 #include "SdlFixture.h"
 
+#include "engine/backend/sdl/PointerMotion.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 using engine::Input;
 using engine::KeyCode;
@@ -150,6 +152,7 @@ TEST_F(SdlPlatformTest, PointerWheelTextAndTouchBecomeInput) {
 TEST_F(SdlPlatformTest, PointerLockHoldsThePointerAtTheCentre) {
   Input::SetLockState(engine::CursorLockMode::Locked);
   Input::SetCursorVisible(false);
+  engine.RunFrames(engine::PointerMotion::kSettlePumps);  // past the warps of the change
   SDL_Event motion{};
   motion.type = SDL_MOUSEMOTION;
   motion.motion.x = 10;
@@ -167,6 +170,90 @@ TEST_F(SdlPlatformTest, PointerLockHoldsThePointerAtTheCentre) {
   Push(motion);
   engine.RunFrames(1);
   EXPECT_EQ(Input::mousePosition(), engine::Vector2(10, 10));
+}
+
+// The console reads typing as it came: every key event (repeats too) and the text, in order.
+// While it has the device, the mouse's buttons do not reach the game.
+TEST_F(SdlPlatformTest, TypingArrivesInOrderWithRepeatsAndCaptureTakesTheMouse) {
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "ab");
+  Push(text);
+  Push(Key(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE));
+  Push(Key(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 1));
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "c");
+  Push(text);
+  engine.RunFrames(1);
+  const std::vector<engine::TypedInput>& typed = Input::typed();
+  ASSERT_EQ(typed.size(), 4u);
+  EXPECT_EQ(typed[0].text, "ab");
+  EXPECT_EQ(typed[1].key, KeyCode::Backspace);
+  EXPECT_EQ(typed[2].key, KeyCode::Backspace);
+  EXPECT_EQ(typed[3].text, "c");
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Backspace)) << "pressed once";
+  Push(Key(SDL_KEYUP, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE));
+
+  Input::SetCaptured(true);
+  SDL_Event button{};
+  button.type = SDL_MOUSEBUTTONDOWN;
+  button.button.button = SDL_BUTTON_LEFT;
+  button.button.x = 100;
+  button.button.y = 50;
+  Push(button);
+  engine.RunFrames(1);
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  button.type = SDL_MOUSEBUTTONUP;
+  Push(button);
+  Input::SetCaptured(false);
+  engine.RunFrames(1);
+}
+
+// The window system reports the warps of a lock change as motion; none of it may turn the view,
+// and real movement reads again once they are through.
+TEST_F(SdlPlatformTest, ChangingThePointerLockIsNoMovement) {
+  struct Warp {
+    int x, y, xrel, yrel;
+  };
+  struct Case {
+    const char* what;
+    engine::CursorLockMode to;
+    std::vector<Warp> warps;
+  };
+  const Case cases[] = {
+      {"freed: our warp to the centre", engine::CursorLockMode::None, {{640, 360, 380, 120}}},
+      {"freed: SDL's warp back, then ours", engine::CursorLockMode::None, {{900, 500, 260, 140}, {640, 360, -260, -140}}},
+      {"freed: SDL's warp back only", engine::CursorLockMode::None, {{1000, 200, 360, -160}}},
+      {"locked: a warp to the centre", engine::CursorLockMode::Locked, {{640, 360, -300, 40}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input::SetLockState(c.to == engine::CursorLockMode::None ? engine::CursorLockMode::Locked : engine::CursorLockMode::None);
+    engine.RunFrames(engine::PointerMotion::kSettlePumps + 1);
+    Input::SetLockState(c.to);
+    for (const Warp& w : c.warps) {
+      SDL_Event m{};
+      m.type = SDL_MOUSEMOTION;
+      m.motion.x = w.x;
+      m.motion.y = w.y;
+      m.motion.xrel = w.xrel;
+      m.motion.yrel = w.yrel;
+      Push(m);
+    }
+    engine.RunFrames(1);
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    EXPECT_EQ(Input::GetAxis("Mouse Y"), 0.0f);
+    engine.RunFrames(engine::PointerMotion::kSettlePumps);
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    const Warp& last = c.warps.back();
+    m.motion.x = last.x + 10;
+    m.motion.y = last.y;
+    m.motion.xrel = 10;
+    Push(m);
+    engine.RunFrames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 1.0f) << "real movement after the change";
+  }
+  Input::SetLockState(engine::CursorLockMode::None);
 }
 
 TEST_F(SdlPlatformTest, ScreenshotsAreWrittenOnlyWhenThereIsAFrame) {

@@ -1,9 +1,12 @@
 // Pointer events: a click is a press and a release over the same button; the topmost widget
 // takes the pointer; hidden widgets neither catch nor block it; tints follow the state;
-// sliders drag; the console-style ClickButton presses as a player would.
+// sliders drag; an open modal panel takes every press outside it; the console-style
+// ClickButton presses as a player would, and only where a locked pointer can reach.
 #include "UiFixture.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace uitest {
 namespace {
@@ -300,6 +303,100 @@ TEST_F(PointerTest, ClickButtonOnACoveredButtonWarnsAndHitsTheCover) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Canvas/Cover"));
   EXPECT_EQ(under, 0);
   EXPECT_EQ(cover, 1);
+}
+
+// A modal panel over part of the screen, a button behind it, one beside it, one on a canvas
+// drawn above it and one inside it.
+class ModalTest : public PointerTest {
+ protected:
+  ModalTest() {
+    behind = &MakeButton("Behind", canvas, {500, 500}, {100, 100}, &clicks[0]);
+    aside = &MakeButton("Aside", canvas, {1700, 100}, {100, 100}, &clicks[1]);
+    GameObject* top = MakeCanvas("Top", 5);
+    onTop = &MakeButton("OnTop", top, {1500, 900}, {100, 100}, &clicks[2]);
+    panel = MakeImage("Panel", canvas, {600, 500}, {600, 400});
+    panel->GetComponent<ui::RectTransform>()->modal = true;
+    inside = &MakeButton("Inside", panel, {300, 60}, {200, 80}, &clicks[3]);
+  }
+  // Taps each button's centre once; the clicks each received.
+  std::vector<int> TapEach() {
+    for (int& c : clicks) c = 0;
+    for (ui::Button* b : {behind, aside, onTop, inside}) Tap(ui().ScreenRect(*b->GetComponent<ui::RectTransform>()).center());
+    return {clicks, clicks + 4};
+  }
+  int clicks[4] = {};
+  ui::Button *behind = nullptr, *aside = nullptr, *onTop = nullptr, *inside = nullptr;
+  GameObject* panel = nullptr;
+};
+
+TEST_F(ModalTest, WhileTheModalPanelIsShownOnlyWidgetsInsideItTakeThePointer) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject&)> arrange;
+    std::vector<int> clicks;  // behind, aside, on top, inside
+  };
+  const Case cases[] = {
+      {"open", [](GameObject&) {}, {0, 0, 0, 1}},
+      {"not modal", [](GameObject& p) { p.GetComponent<ui::RectTransform>()->modal = false; }, {0, 1, 1, 1}},
+      {"inactive", [](GameObject& p) { p.SetActive(false); }, {1, 1, 1, 0}},
+      {"scaled to zero", [](GameObject& p) { p.transform().localScale = Vector3(0.0f); }, {1, 1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    panel->SetActive(true);
+    panel->transform().localScale = Vector3(1.0f);
+    panel->GetComponent<ui::RectTransform>()->modal = true;
+    c.arrange(*panel);
+    EXPECT_EQ(TapEach(), c.clicks);
+  }
+}
+
+TEST_F(ModalTest, AWidgetHeldWhenThePanelOpensHearsNothingMore) {
+  panel->SetActive(false);
+  const Vector2 at = ui().ScreenRect(*aside->GetComponent<ui::RectTransform>()).center();
+  Press(at);
+  ASSERT_EQ(ui().pressed(), aside);
+  panel->SetActive(true);
+  Release(at);
+  EXPECT_EQ(ui().pressed(), nullptr);
+  EXPECT_EQ(clicks[1], 0);
+  EXPECT_EQ(ui().openModal(), panel);
+}
+
+TEST_F(ModalTest, ClickButtonOnACoveredButtonGivesThePressToThePanelAndSaysSo) {
+  engine.Frame();
+  for (ui::Button* b : {behind, aside, onTop}) {
+    SCOPED_TRACE(b->gameObject().name);
+    std::string error, note;
+    ASSERT_TRUE(ui().ClickButton(b->gameObject(), error, &note)) << error;
+    engine.RunFrames(2);
+    EXPECT_NE(note.find("'Canvas/Panel'"), std::string::npos) << note;
+    EXPECT_NE(note.find(b->gameObject().path()), std::string::npos) << note;
+  }
+  std::string error, note;
+  ASSERT_TRUE(ui().ClickButton(inside->gameObject(), error, &note)) << error;
+  engine.RunFrames(2);
+  EXPECT_EQ(note, "");
+  EXPECT_EQ((std::vector<int>{clicks, clicks + 4}), (std::vector<int>{0, 0, 0, 1}));
+}
+
+// A locked pointer stays at the centre of the screen: only a button there can be clicked.
+TEST_F(PointerTest, ClickButtonWithALockedPointerReachesOnlyTheCentre) {
+  int atCentre = 0, away = 0;
+  ui::Button& centre = MakeButton("Centre", canvas, {960, 540}, {200, 100}, &atCentre);
+  ui::Button& corner = MakeButton("Corner", canvas, {100, 100}, {100, 100}, &away);
+  engine::Input::SetLockState(engine::CursorLockMode::Locked);
+  std::string error;
+  EXPECT_FALSE(ui().ClickButton(corner.gameObject(), error));
+  EXPECT_NE(error.find("'Canvas/Corner'"), std::string::npos) << error;
+  EXPECT_NE(error.find("locked"), std::string::npos) << error;
+  ASSERT_TRUE(ui().ClickButton(centre.gameObject(), error)) << error;
+  engine.RunFrames(2);
+  EXPECT_EQ(atCentre, 1);
+  engine::Input::SetLockState(engine::CursorLockMode::None);
+  ASSERT_TRUE(ui().ClickButton(corner.gameObject(), error)) << error;
+  engine.RunFrames(2);
+  EXPECT_EQ(away, 1);
 }
 
 }  // namespace
