@@ -56,6 +56,10 @@ bool IsRegularFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
+std::string NotAFileName() {
+  return "not a file name (1 to " + std::to_string(SceneLoader::kMaxNameLength) + " bytes, no control characters)";
+}
+
 bool IsListenerRecord(const RecordInfo& r) {
   const FieldInfo* t = r.FindField("target");
   const FieldInfo* c = r.FindField("component");
@@ -215,7 +219,11 @@ class SceneBuilder {
     path = SceneLoader::PrefabPath(name);
     if (auto it = prefabs_.find(path); it != prefabs_.end()) return &it->second;
     std::string text;
-    if (!SceneLoader::IsFileName(name) || !IsRegularFile(path)) {
+    if (!SceneLoader::IsFileName(name)) {
+      err = "prefab name of " + std::to_string(name.size()) + " bytes: " + NotAFileName();
+      return nullptr;
+    }
+    if (!IsRegularFile(path)) {
       err = "unknown prefab " + Quoted(name) + " (no file " + path + ")";
       return nullptr;
     }
@@ -402,8 +410,7 @@ bool SceneLoader::SceneExists(std::string_view sceneName) { return IsFileName(sc
 bool SceneLoader::LoadScene(const std::string& sceneName, Scene& into, std::string& error) {
   std::string path = ScenePath(sceneName);
   if (!IsFileName(sceneName)) {
-    error = "no scene named '" + sceneName + "' (not a file name of at most " + std::to_string(kMaxNameLength) +
-            " bytes without control characters)";
+    error = "no scene named so: a name of " + std::to_string(sceneName.size()) + " bytes is " + NotAFileName();
     return false;
   }
   if (!IsRegularFile(path)) {

@@ -321,7 +321,7 @@ std::vector<BrokenCase> BrokenCases() {
       {"vector beyond a float", texts[28].c_str(), {"inline.json", "A", "Gadget.offset"}},
       {"rotation beyond a float", texts[29].c_str(), {"inline.json", "A", "transform.rotation"}},
       {"children nested too deep", deep.c_str(), {"inline.json", "N/N/N", "nested deeper than 100 levels"}},
-      {"prefab name too long", texts[31].c_str(), {"inline.json", "A/children[0]", "unknown prefab"}},
+      {"prefab name too long", texts[31].c_str(), {"inline.json", "A/children[0]", "prefab name of 5000 bytes: not a file name"}},
       {"prefabs expand too far", texts[32].c_str(), {"inline.json", "more than 50000 objects", "Fan"}},
       {"integer beyond an int", texts[33].c_str(), {"inline.json", "A", "Gadget.count", "32-bit"}},
   };
@@ -371,6 +371,7 @@ TEST_F(SceneLoaderTest, NamesTheFileSystemRefusesAreMissingScenes) {
     EXPECT_FALSE(engine.LoadSceneNow(name));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_NE(engine.lastLoadError().find("no scene named"), std::string::npos) << engine.lastLoadError();
+    EXPECT_LT(engine.lastLoadError().size(), 300u);  // the name is not repeated at length
     EXPECT_FALSE(SceneLoader::SceneExists(name));
     EXPECT_EQ(engine.activeScene(), before);
   }
