@@ -5,6 +5,7 @@
 
 #include "engine/app/JsonRecord.h"
 #include "engine/app/Preferences.h"
+#include "engine/core/Log.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,7 @@ struct Save {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dataDir = [] {
+    engine::Log::SetSink([](engine::LogLevel, std::string_view) {});  // every corrupt file warns
     std::string d = fuzzsupport::ScratchDir() + "/data";
     setenv("CRIBSHEET_DATA_DIR", d.c_str(), 1);
     std::filesystem::create_directories(d);
