@@ -8,6 +8,7 @@
 #include "engine/app/JsonRecord.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObjectFields.h"
 #include "engine/scene/ScenePath.h"
 #include "engine/scene/TypeRegistry.h"
@@ -442,6 +443,8 @@ bool SceneLoader::LoadSceneText(std::string_view text, const std::string& file, 
     // Every check above should have caught bad data first; this keeps a miss from ending the game.
     error = file + ": " + e.what();
   }
+  // The line quotes the file's own keys and names, which may hold newlines or run on.
+  error = Log::OneLine(error);
   return false;
 }
 

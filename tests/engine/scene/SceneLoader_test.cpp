@@ -280,6 +280,7 @@ std::vector<BrokenCase> BrokenCases() {
       SceneText(R"({"name": "A", "children": [{"prefab": ")" + std::string(5000, 'p') + R"("}]})"),
       SceneText(R"({"name": "A", "children": [{"prefab": "Fan1"}]})"),
       SceneText(R"({"name": "A", "components": [{"type": "Gadget", "label": "x", "count": 2147483648}]})"),
+      SceneText(R"({"name": "A", "ta\ng": "x"})"),
   };
   static const std::string deep = [] {
     std::string open, close;
@@ -324,6 +325,7 @@ std::vector<BrokenCase> BrokenCases() {
       {"prefab name too long", texts[31].c_str(), {"inline.json", "A/children[0]", "prefab name of 5000 bytes: not a file name"}},
       {"prefabs expand too far", texts[32].c_str(), {"inline.json", "more than 50000 objects", "Fan"}},
       {"integer beyond an int", texts[33].c_str(), {"inline.json", "A", "Gadget.count", "32-bit"}},
+      {"newline in a key", texts[34].c_str(), {"inline.json", "A", "unknown key 'ta\\ng'"}},
   };
 }
 
