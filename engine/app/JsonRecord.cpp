@@ -42,7 +42,7 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
-// Errors a nesting callback throws to stop the parser early.
+// Thrown by the nesting check to stop the parser at the first level too deep.
 struct TooDeep {};
 
 }  // namespace
