@@ -74,9 +74,10 @@ void PrintLine(const std::string& line) {
   std::fflush(stdout);
 }
 
+// One line, bounded and escaped as log lines are: the reason may quote a file's text.
 void PrintError(const std::string& line) {
   std::fflush(stdout);
-  std::fprintf(stderr, "cribsheet: %s\n", line.c_str());
+  std::fprintf(stderr, "cribsheet: %s\n", engine::Log::OneLine(line).c_str());
 }
 
 bool SaveScreenshot(engine::Platform& platform, const std::string& file) {
@@ -123,7 +124,10 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
   }
   for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
     if (QuitAsked(platform)) break;
+    // The first scene's failure is reported below, once; later loads asked for in play log it.
+    engine.logLoadErrors = frame > 0;
     engine.Frame();
+    engine.logLoadErrors = true;
     // Lines typed into the developer console run between frames.
     engine::DeveloperConsole::RunPending();
     if (pacer) {

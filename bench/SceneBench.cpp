@@ -1,5 +1,6 @@
 // Benchmarks of the scene loader: a generated 1,000-object scene, written out object by object
-// or as prefab instances, parsed, built in two passes and brought live.
+// or as prefab instances, parsed, built in two passes and brought live; and chains of nested
+// objects, whose time per object should not grow with the depth.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneLoader.h"
@@ -46,6 +47,20 @@ std::string PrefabScene() {
   return Json{{"objects", objects}}.dump();
 }
 
+// Ten chains of `depth` nested objects, each with a field to set.
+std::string DeepScene(int depth) {
+  Json objects = Json::array();
+  for (int c = 0; c < 10; ++c) {
+    Json node = {{"name", "Leaf"}};
+    for (int d = 1; d < depth; ++d)
+      node = {{"name", "Level " + std::to_string(d)},
+              {"components", Json::array({{{"type", "MeshRenderer"}, {"mesh", "Box"}}})},
+              {"children", Json::array({node})}};
+    objects.push_back(node);
+  }
+  return Json{{"objects", objects}}.dump();
+}
+
 void LoadScene(benchmark::State& state, const std::string& text) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
   engine::RegisterEngineTypes();
@@ -79,5 +94,9 @@ BENCHMARK(LoadPlainScene)->Unit(benchmark::kMillisecond);
 
 void LoadPrefabScene(benchmark::State& state) { LoadScene(state, PrefabScene()); }
 BENCHMARK(LoadPrefabScene)->Unit(benchmark::kMillisecond);
+
+// Up to SceneLoader::kMaxDepth: items per second should stay about the same across the depths.
+void LoadDeepScene(benchmark::State& state) { LoadScene(state, DeepScene(static_cast<int>(state.range(0)))); }
+BENCHMARK(LoadDeepScene)->Arg(10)->Arg(50)->Arg(engine::SceneLoader::kMaxDepth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

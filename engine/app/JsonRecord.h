@@ -17,12 +17,22 @@ class JsonRecord {
   // middle leaves the old file whole. False with the reason on failure.
   static bool WriteFileAtomic(const std::string& path, std::string_view text, std::string& error);
   static bool ReadFile(const std::string& path, std::string& out, std::string& error);
-  // Parses JSON text; false with the parser's reason (line and column) on failure.
+  // Parses JSON text; false with the parser's reason (line and column) on failure. Numbers
+  // beyond a double's range and nesting deeper than kMaxDepth are failures too, so that no
+  // later walk over the value (saving it, reading it) can run out of stack.
   static bool ParseText(std::string_view text, Json& out, std::string& error);
+  static constexpr int kMaxDepth = 1000;
+
+  // JSON text of a value; bytes that are not UTF-8 become U+FFFD rather than an exception.
+  static std::string Dump(const Json& value, int indent = 2);
+
+  // Removes temporaries that an interrupted WriteFileAtomic of `path` left behind (those of
+  // processes that are no longer running).
+  static void RemoveStaleTemporaries(const std::string& path);
 
   template <typename R>
   static std::string ToJson(const R& record, int indent = 2) {
-    return ValueCodec<R>::ToJson(record).dump(indent);
+    return Dump(ValueCodec<R>::ToJson(record), indent);
   }
 
   // Members missing from the text keep the values `out` had; on failure `out` is unchanged.
@@ -51,6 +61,7 @@ class JsonRecord {
   static R Load(const std::string& path, const R& fallback = R{}, bool* loaded = nullptr) {
     if (loaded) *loaded = false;
     std::string text, error;
+    RemoveStaleTemporaries(path);
     if (!ReadFile(path, text, error)) {
       Log::Warning("JsonRecord: {}; using defaults", error);
       return fallback;

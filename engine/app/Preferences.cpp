@@ -5,6 +5,10 @@
 #include "engine/app/JsonRecord.h"
 #include "engine/core/Log.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 
@@ -22,6 +26,17 @@ Store& S() {
   return store;
 }
 
+// A corrupt file would be overwritten by the next Flush: it moves aside to "<file>.bad" first,
+// so that what the player had can still be looked at.
+void KeepAside(const std::string& path, const std::string& why) {
+  std::error_code ec;
+  std::filesystem::rename(path, path + ".bad", ec);
+  if (ec)
+    Log::Warning("Preferences: '{}' is unreadable ({}); starting empty (it could not be kept aside: {})", path, why, ec.message());
+  else
+    Log::Warning("Preferences: '{}' is unreadable ({}); starting empty, the old file is kept as '{}.bad'", path, why, path);
+}
+
 // Called with the mutex held.
 Json& Values() {
   Store& s = S();
@@ -29,13 +44,15 @@ Json& Values() {
   s.loaded = true;
   s.values = Json::object();
   std::string path = Preferences::filePath();
-  if (!std::filesystem::exists(path)) return s.values;  // first run: nothing stored yet
+  JsonRecord::RemoveStaleTemporaries(path);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return s.values;  // first run: nothing stored yet
   std::string text, error;
   Json parsed;
   if (!JsonRecord::ReadFile(path, text, error) || !JsonRecord::ParseText(text, parsed, error)) {
-    Log::Warning("Preferences: '{}' is unreadable ({}); starting empty", path, error);
+    KeepAside(path, error);
   } else if (!parsed.is_object()) {
-    Log::Warning("Preferences: '{}' does not hold an object; starting empty", path);
+    KeepAside(path, "it does not hold an object");
   } else {
     s.values = std::move(parsed);
   }
@@ -58,7 +75,11 @@ void Preferences::SetInt(std::string_view key, int value) {
 int Preferences::GetInt(std::string_view key, int fallback) {
   std::lock_guard lock(S().mutex);
   const Json* v = Lookup(key);
-  return v && v->is_number_integer() ? v->get<int>() : fallback;
+  if (!v || !v->is_number_integer()) return fallback;
+  // A hand-edited file may hold any integer; one outside an int is not ours.
+  if (v->is_number_unsigned()) return v->get<uint64_t>() <= static_cast<uint64_t>(INT_MAX) ? v->get<int>() : fallback;
+  auto n = v->get<int64_t>();
+  return n >= INT_MIN && n <= INT_MAX ? static_cast<int>(n) : fallback;
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
@@ -69,7 +90,9 @@ void Preferences::SetFloat(std::string_view key, float value) {
 float Preferences::GetFloat(std::string_view key, float fallback) {
   std::lock_guard lock(S().mutex);
   const Json* v = Lookup(key);
-  return v && v->is_number() ? v->get<float>() : fallback;
+  if (!v || !v->is_number()) return fallback;
+  double d = v->get<double>();
+  return std::isfinite(d) && std::fabs(d) <= FLT_MAX ? static_cast<float>(d) : fallback;
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
@@ -103,7 +126,7 @@ bool Preferences::Flush() {
   std::lock_guard lock(S().mutex);
   std::string path = filePath();
   std::string error;
-  if (JsonRecord::WriteFileAtomic(path, Values().dump(2) + "\n", error)) return true;
+  if (JsonRecord::WriteFileAtomic(path, JsonRecord::Dump(Values()) + "\n", error)) return true;
   Log::Error("Preferences: cannot write '{}': {}", path, error);
   return false;
 }

@@ -1,5 +1,6 @@
 // SynthRecipe: reading recipes from JSON, strictly, with one error naming the file and field.
 #include "engine/audio/SynthRecipe.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/Xorshift32.h"
 
 #include <fmt/format.h>
@@ -366,6 +367,35 @@ bool NoteFrequency(std::string_view name, double& hz) {
   return true;
 }
 
+int64_t SynthRecipe::RenderCost() const {
+  // The same lengths Synth::Render works with.
+  constexpr double rate = AudioClip::kSampleRate;
+  const int64_t frames = std::max<int64_t>(1, std::llround(length * rate));
+  int64_t cost = static_cast<int64_t>(EchoRepeats()) * frames;
+  for (const SynthLayer& layer : layers) {
+    const int64_t voices = layer.wave == Waveform::Noise ? 1 : std::clamp(layer.voices, 1, 8);
+    const bool glides = layer.filter != FilterType::None && layer.cutoffEnd > 0.0f && layer.cutoffEnd != layer.cutoff;
+    auto noteSpan = [&](const SynthNote& n, int64_t& first, int64_t& samples) {
+      first = std::llround((layer.start + n.start) * rate);
+      samples = std::max<int64_t>(1, static_cast<int64_t>(std::ceil((n.held + layer.env.release) * rate)));
+    };
+    int64_t track = frames;
+    if (loop)
+      for (const SynthNote& n : layer.notes) {
+        int64_t first, samples;
+        noteSpan(n, first, samples);
+        track = std::max(track, first + samples);
+      }
+    cost += track;
+    for (const SynthNote& n : layer.notes) {
+      int64_t first, samples;
+      noteSpan(n, first, samples);
+      if (first < track) cost += std::min(samples, track - first) * (voices + (glides ? 1 : 0));
+    }
+  }
+  return cost;
+}
+
 int SynthRecipe::EchoRepeats() const {
   if (echoDelay <= 0.0 || echoMix <= 0.0f) return 0;
   int taps = 1;
@@ -418,6 +448,9 @@ bool SynthRecipe::Parse(const Json& json, const std::string& file, SynthRecipe& 
     recipe.length = end;
     if (end > kMaxLength) return done(r.Fail("length", fmt::format("the layers last {:.1f} s, longer than {} s", end, kMaxLength)));
   }
+  if (int64_t cost = recipe.RenderCost(); cost > kMaxRenderCost)
+    return done(r.Fail("", fmt::format("rendering would work out {} samples (notes x voices, tracks, echoes), more than the {} allowed",
+                                       cost, kMaxRenderCost)));
   return done(true);
 }
 

@@ -93,6 +93,12 @@ struct SynthRecipe {
   std::vector<SynthLayer> layers;
 
   static constexpr double kMaxLength = 120.0;
+  // What rendering costs, in samples worked out: each note's samples times its unison voices,
+  // each layer's track and each echo repeat over the clip. A recipe above kMaxRenderCost is
+  // refused, since its clip is built while the frame waits (some 5 ns a sample: about half a
+  // second at the limit; the largest shipped sound costs about a third of it).
+  static constexpr int64_t kMaxRenderCost = 100'000'000;
+  int64_t RenderCost() const;
 
   // How many echo repeats sound before they fall below 1 % of the first (0 without echo).
   int EchoRepeats() const;

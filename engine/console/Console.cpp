@@ -18,6 +18,7 @@
 #include "engine/scene/ScenePath.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -65,6 +66,7 @@ ConsoleResult CmdLoad(Console& console, const CommandLine& line) {
 ConsoleResult CmdFrames(Console& console, const CommandLine& line) {
   long long n = 0;
   if (line.size() != 2 || !Console::ParseInteger(line[1], n) || n < 0) return Usage(line);
+  if (n > Console::kMaxFrames) return ConsoleResult::Fail(fmt::format("frames: at most {} at a time", Console::kMaxFrames));
   return console.RunFrames(static_cast<int>(n));
 }
 
@@ -118,10 +120,19 @@ ConsoleResult CmdButton(Console&, const CommandLine& line) {
   return ConsoleResult::Ok();
 }
 
+// Pointer and wheel movement of one frame: a value past this would turn the view's angles into
+// infinities and NaN for good.
+bool InMotionRange(double v) { return std::fabs(v) <= Console::kMaxMotion; }
+
+ConsoleResult MotionOutOfRange(const CommandLine& line) {
+  return ConsoleResult::Fail(fmt::format("{}: movement beyond +-{} in one frame", line[0], Console::kMaxMotion));
+}
+
 ConsoleResult CmdMouse(Console&, const CommandLine& line) {
   double dx = 0, dy = 0;
   if (line.size() < 2 || line.size() > 3 || !Console::ParseNumber(line[1], dx) || (line.size() == 3 && !Console::ParseNumber(line[2], dy)))
     return Usage(line);
+  if (!InMotionRange(dx) || !InMotionRange(dy)) return MotionOutOfRange(line);
   Input::QueueMouseMotion(static_cast<float>(dx), static_cast<float>(dy));
   return ConsoleResult::Ok();
 }
@@ -129,6 +140,7 @@ ConsoleResult CmdMouse(Console&, const CommandLine& line) {
 ConsoleResult CmdScroll(Console&, const CommandLine& line) {
   double s = 0;
   if (line.size() != 2 || !Console::ParseNumber(line[1], s)) return Usage(line);
+  if (!InMotionRange(s)) return MotionOutOfRange(line);
   Input::QueueScroll(static_cast<float>(s));
   return ConsoleResult::Ok();
 }
@@ -361,8 +373,10 @@ bool Console::ParseInteger(std::string_view text, long long& out) {
   std::string s(text);
   if (s.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   out = std::strtoll(s.c_str(), &end, 10);
-  return end == s.c_str() + s.size();
+  // Past the range strtoll answers its largest value, which is not what was written.
+  return end == s.c_str() + s.size() && errno != ERANGE;
 }
 
 ConsoleResult Console::RunFrames(int count) {
@@ -380,7 +394,11 @@ ConsoleResult Console::RunFrames(int count) {
     }
     Scene* before = e->activeScene();
     bool awaiting = requestedScene_.has_value();
+    // The result below carries the reason of a failed load, so the engine need not log it.
+    bool logged = e->logLoadErrors;
+    if (awaiting) e->logLoadErrors = false;
     e->Frame();
+    e->logLoadErrors = logged;
     if (awaiting) {
       std::string name = *requestedScene_;
       requestedScene_.reset();

@@ -29,6 +29,10 @@ class Console {
  public:
   static constexpr int kExitExpectFailed = 1;
   static constexpr int kExitBadScript = 2;
+  // Limits of one command (docs/console.md): frames a `frames` runs, and the pointer or wheel
+  // movement a `mouse` or `scroll` gives one frame.
+  static constexpr long long kMaxFrames = 100000000;
+  static constexpr double kMaxMotion = 1e6;
 
   using Handler = std::function<ConsoleResult(Console&, const CommandLine&)>;
   struct Command {

@@ -18,8 +18,12 @@ void RegisterConsoleTypes() {
   auto& registry = TypeRegistry::Get();
   {
     StaticsBuilder t(registry.RegisterStatics("Time"));
-    t.StaticProperty<float>("timeScale", [] { return Time::GetTimeScale(); }, [](float v) { Time::SetTimeScale(v); })
-        .StaticProperty<float>("deltaTime", [] { return Time::deltaTime; }, nullptr)
+    t.CheckedStaticProperty<float>("timeScale", [] { return Time::GetTimeScale(); },
+                                   [](float v) -> std::string {
+                                     if (Time::SetTimeScale(v)) return {};
+                                     return fmt::format("expected a time scale from 0 to {}", Time::kMaxTimeScale);
+                                   });
+    t.StaticProperty<float>("deltaTime", [] { return Time::deltaTime; }, nullptr)
         .StaticProperty<float>("unscaledDeltaTime", [] { return Time::unscaledDeltaTime; }, nullptr)
         .StaticProperty<float>("time", [] { return Time::time; }, nullptr)
         .StaticProperty<float>("unscaledTime", [] { return Time::unscaledTime; }, nullptr)

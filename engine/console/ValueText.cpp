@@ -305,7 +305,7 @@ std::string ValueText::Print(const FieldInfo& field, const Json& value) {
       if (value.is_array()) {
         std::string out = "(";
         for (size_t i = 0; i < value.size(); ++i)
-          out += (i ? ", " : "") + (value[i].is_number() ? FormatNumber(value[i].get<double>()) : value[i].dump());
+          out += (i ? ", " : "") + (value[i].is_number() ? FormatNumber(value[i].get<double>()) : value[i].dump(-1, ' ', false, Json::error_handler_t::replace));
         return out + ")";
       }
       break;
@@ -333,7 +333,7 @@ std::string ValueText::Print(const FieldInfo& field, const Json& value) {
       }
       break;
   }
-  return value.dump();
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string ValueText::Parse(const FieldInfo& field, std::string_view text, Json& out) {

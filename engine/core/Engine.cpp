@@ -301,7 +301,7 @@ bool Engine::BuildScene(const std::string& name, std::unique_ptr<Scene>& out) {
   building_ = nullptr;
   if (!ok) {
     lastLoadError_ = error.empty() ? "scene '" + name + "' failed to load" : error;
-    Log::Error("{}", lastLoadError_);
+    if (logLoadErrors) Log::Error("{}", lastLoadError_);
     // Nothing half-built stays: the objects never went live, so they get no callbacks.
     DestroyScene(*scene);
     return false;

@@ -62,6 +62,10 @@ class Engine {
   Scene* activeScene() const { return active_.get(); }
   Scene& persistentScene() { return persistent_; }
   const std::string& lastLoadError() const { return lastLoadError_; }
+  // Whether a failed load writes its error to the log. Whoever asked for the load and reports
+  // the error itself (a script's `load`, the first scene of a run) turns it off meanwhile, so
+  // that the line is printed once.
+  bool logLoadErrors = true;
   // Called whenever a scene has been loaded and started (after its Awake/OnEnable).
   std::vector<std::function<void(Scene&)>> sceneLoadedListeners;
 

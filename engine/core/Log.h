@@ -19,7 +19,11 @@ class Log {
  public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
 
+  // Every line is made one line of at most kMaxLineLength bytes: control characters are
+  // escaped (\n, \t, \x01) and a longer line is cut at a character boundary and ends in "…".
   static void Write(LogLevel level, std::string_view line);
+  static std::string OneLine(std::string_view line);
+  static constexpr size_t kMaxLineLength = 2000;
 
   static void Info(std::string_view line) { Write(LogLevel::Info, line); }
   static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }

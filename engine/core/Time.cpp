@@ -5,7 +5,11 @@
 
 namespace engine {
 
-void Time::SetTimeScale(float scale) { timeScale_.store(scale < 0.0f ? 0.0f : scale, std::memory_order_relaxed); }
+bool Time::SetTimeScale(float scale) {
+  if (!(scale >= 0.0f && scale <= kMaxTimeScale)) return false;
+  timeScale_.store(scale, std::memory_order_relaxed);
+  return true;
+}
 
 double Time::BeginFrame(double unscaledStep) {
   double step = std::clamp(unscaledStep, 0.0, maximumDeltaTime);

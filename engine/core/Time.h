@@ -23,7 +23,10 @@ class Time {
 
   // Written from the frame thread and from service threads (an advert's skip handler).
   static float GetTimeScale() { return timeScale_.load(std::memory_order_relaxed); }
-  static void SetTimeScale(float scale);
+  // The scale lies in [0, kMaxTimeScale]: a larger one would make a frame run physics steps
+  // without end. Any other value (NaN too) is refused: false, and the scale stays as it was.
+  static bool SetTimeScale(float scale);
+  static constexpr float kMaxTimeScale = 100.0f;
 
   // Starts a new frame with an unscaled step in seconds; returns the scaled step.
   static double BeginFrame(double unscaledStep);

@@ -8,6 +8,7 @@
 #include "engine/app/JsonRecord.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObjectFields.h"
 #include "engine/scene/ScenePath.h"
 #include "engine/scene/TypeRegistry.h"
@@ -50,6 +51,16 @@ std::string KeyList(std::initializer_list<const char*> keys) {
   return out;
 }
 
+// A name the file system refuses (too long, say) is a missing file, not an exception.
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string NotAFileName() {
+  return "not a file name (1 to " + std::to_string(SceneLoader::kMaxNameLength) + " bytes, no control characters)";
+}
+
 bool IsListenerRecord(const RecordInfo& r) {
   const FieldInfo* t = r.FindField("target");
   const FieldInfo* c = r.FindField("component");
@@ -74,7 +85,7 @@ class SceneBuilder {
     if (objects == doc.end() || !objects->is_array())
       return Fail(sceneContext_, "", "expected an \"objects\" array");
     for (size_t i = 0; i < objects->size(); ++i)
-      if (!BuildObject((*objects)[i], nullptr, sceneContext_, "objects[" + std::to_string(i) + "]")) return false;
+      if (!BuildObject((*objects)[i], nullptr, sceneContext_, "objects[" + std::to_string(i) + "]", 0)) return false;
     return SetFields();
   }
 
@@ -95,19 +106,28 @@ class SceneBuilder {
   }
 
   // --- pass 1 ---
-  GameObject* BuildObject(const Json& j, Transform* parent, const ContextPtr& ctx, const std::string& label) {
+  GameObject* BuildObject(const Json& j, Transform* parent, const ContextPtr& ctx, const std::string& label, int depth) {
     if (!j.is_object()) {
       Fail(ctx, PathOf(parent, label), "expected an object record");
       return nullptr;
     }
-    if (j.contains("prefab")) return BuildInstance(j, parent, ctx, label);
+    if (depth >= SceneLoader::kMaxDepth) {
+      Fail(ctx, PathOf(parent, label), "nested deeper than " + std::to_string(SceneLoader::kMaxDepth) + " levels of objects");
+      return nullptr;
+    }
+    if (++objectCount_ > SceneLoader::kMaxObjects) {
+      Fail(ctx, PathOf(parent, label), "more than " + std::to_string(SceneLoader::kMaxObjects) + " objects in one load (prefab instances included)");
+      return nullptr;
+    }
+    if (j.contains("prefab")) return BuildInstance(j, parent, ctx, label, depth);
     auto name = j.find("name");
-    // Errors before the object exists still name it when they can.
-    std::string here = PathOf(parent, name != j.end() && name->is_string() ? name->get<std::string>() : label);
+    // Errors before the object exists still name it when they can. Paths are made only for
+    // errors: made for every object, they would cost the square of the depth.
+    auto here = [&] { return PathOf(parent, name != j.end() && name->is_string() ? name->get<std::string>() : label); };
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
       if (k != "name" && k != "tag" && k != "active" && k != "transform" && k != "components" && k != "children") {
-        Fail(ctx, here,
+        Fail(ctx, here(),
              "unknown key " + Quoted(k) + " (expected " + KeyList({"name", "tag", "active", "transform", "components", "children", "prefab"}) + ")");
         return nullptr;
       }
@@ -121,7 +141,7 @@ class SceneBuilder {
     if (auto comps = j.find("components"); comps != j.end())
       if (!AddComponents(*o, *comps, ctx)) return nullptr;
     if (auto kids = j.find("children"); kids != j.end())
-      if (!AddChildren(*o, *kids, ctx)) return nullptr;
+      if (!AddChildren(*o, *kids, ctx, depth)) return nullptr;
     return o;
   }
 
@@ -155,10 +175,10 @@ class SceneBuilder {
     return true;
   }
 
-  bool AddChildren(GameObject& o, const Json& kids, const ContextPtr& ctx) {
+  bool AddChildren(GameObject& o, const Json& kids, const ContextPtr& ctx, int depth) {
     if (!kids.is_array()) return Fail(ctx, o.path(), "children: expected an array of objects");
     for (size_t i = 0; i < kids.size(); ++i)
-      if (!BuildObject(kids[i], &o.transform(), ctx, "children[" + std::to_string(i) + "]")) return false;
+      if (!BuildObject(kids[i], &o.transform(), ctx, "children[" + std::to_string(i) + "]", depth + 1)) return false;
     return true;
   }
 
@@ -200,7 +220,11 @@ class SceneBuilder {
     path = SceneLoader::PrefabPath(name);
     if (auto it = prefabs_.find(path); it != prefabs_.end()) return &it->second;
     std::string text;
-    if (!std::filesystem::is_regular_file(path)) {
+    if (!SceneLoader::IsFileName(name)) {
+      err = "prefab name of " + std::to_string(name.size()) + " bytes: " + NotAFileName();
+      return nullptr;
+    }
+    if (!IsRegularFile(path)) {
       err = "unknown prefab " + Quoted(name) + " (no file " + path + ")";
       return nullptr;
     }
@@ -213,7 +237,7 @@ class SceneBuilder {
     return &prefabs_.emplace(path, std::move(doc)).first->second;
   }
 
-  GameObject* BuildInstance(const Json& j, Transform* parent, const ContextPtr& ctx, const std::string& label) {
+  GameObject* BuildInstance(const Json& j, Transform* parent, const ContextPtr& ctx, const std::string& label, int depth) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
       if (k != "prefab" && k != "name" && k != "tag" && k != "active" && k != "transform" && k != "overrides" &&
@@ -225,21 +249,21 @@ class SceneBuilder {
       }
     }
     const Json& prefab = j["prefab"];
-    std::string here = PathOf(parent, j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : label);
+    auto here = [&] { return PathOf(parent, j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : label); };
     if (!prefab.is_string() || prefab.get<std::string>().empty()) {
-      Fail(ctx, here, "prefab: expected a prefab name");
+      Fail(ctx, here(), "prefab: expected a prefab name");
       return nullptr;
     }
     const std::string prefabName = prefab.get<std::string>();
     for (const auto& open : expanding_)
       if (open == prefabName) {
-        Fail(ctx, here, "prefab " + Quoted(prefabName) + " contains itself");
+        Fail(ctx, here(), "prefab " + Quoted(prefabName) + " contains itself");
         return nullptr;
       }
     std::string path, err;
     const Json* doc = LoadPrefab(prefabName, path, err);
     if (!doc) {
-      Fail(ctx, here, err);
+      Fail(ctx, here(), err);
       return nullptr;
     }
 
@@ -247,7 +271,9 @@ class SceneBuilder {
     inner->file = path;
     inner->isPrefab = true;
     expanding_.push_back(prefabName);
-    GameObject* root = BuildObject(*doc, parent, inner, prefabName);
+    // The prefab's root takes the instance's place: the same depth, and no second count.
+    --objectCount_;
+    GameObject* root = BuildObject(*doc, parent, inner, prefabName, depth);
     expanding_.pop_back();
     if (!root) return nullptr;
     inner->instanceRoot = root;
@@ -255,7 +281,7 @@ class SceneBuilder {
 
     if (auto name = j.find("name"); name != j.end()) {
       if (!name->is_string() || name->get<std::string>().empty()) {
-        Fail(ctx, here, "name: expected a non-empty string");
+        Fail(ctx, here(), "name: expected a non-empty string");
         return nullptr;
       }
       root->name = name->get<std::string>();
@@ -264,7 +290,7 @@ class SceneBuilder {
     if (auto comps = j.find("components"); comps != j.end())
       if (!AddComponents(*root, *comps, ctx)) return nullptr;
     if (auto kids = j.find("children"); kids != j.end())
-      if (!AddChildren(*root, *kids, ctx)) return nullptr;
+      if (!AddChildren(*root, *kids, ctx, depth)) return nullptr;
     if (auto ov = j.find("overrides"); ov != j.end())
       if (!ApplyOverrides(*root, prefabName, *ov, ctx)) return nullptr;
     return root;
@@ -359,6 +385,7 @@ class SceneBuilder {
   std::vector<PendingSet> pending_;
   std::map<std::string, Json> prefabs_;  // map nodes stay put, so pending values may point in
   std::vector<std::string> expanding_;
+  size_t objectCount_ = 0;
   std::string error_;
 };
 
@@ -372,11 +399,22 @@ std::string SceneLoader::ScenePath(std::string_view sceneName) { return AssetsRo
 
 std::string SceneLoader::PrefabPath(std::string_view prefabName) { return AssetsRoot() + "/prefabs/" + std::string(prefabName) + ".json"; }
 
-bool SceneLoader::SceneExists(std::string_view sceneName) { return std::filesystem::is_regular_file(ScenePath(sceneName)); }
+bool SceneLoader::IsFileName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameLength) return false;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+bool SceneLoader::SceneExists(std::string_view sceneName) { return IsFileName(sceneName) && IsRegularFile(ScenePath(sceneName)); }
 
 bool SceneLoader::LoadScene(const std::string& sceneName, Scene& into, std::string& error) {
   std::string path = ScenePath(sceneName);
-  if (!std::filesystem::is_regular_file(path)) {
+  if (!IsFileName(sceneName)) {
+    error = "no scene named so: a name of " + std::to_string(sceneName.size()) + " bytes is " + NotAFileName();
+    return false;
+  }
+  if (!IsRegularFile(path)) {
     error = "no scene named '" + sceneName + "' (no file " + path + ")";
     return false;
   }
@@ -398,8 +436,15 @@ bool SceneLoader::LoadSceneText(std::string_view text, const std::string& file, 
     return false;
   }
   SceneBuilder builder(into, file);
-  if (builder.Build(doc)) return true;
-  error = builder.error();
+  try {
+    if (builder.Build(doc)) return true;
+    error = builder.error();
+  } catch (const std::exception& e) {
+    // Every check above should have caught bad data first; this keeps a miss from ending the game.
+    error = file + ": " + e.what();
+  }
+  // The line quotes the file's own keys and names, which may hold newlines or run on.
+  error = Log::OneLine(error);
   return false;
 }
 

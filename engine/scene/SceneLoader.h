@@ -14,6 +14,15 @@ class Scene;
 
 class SceneLoader {
  public:
+  // Limits of one load (docs/scene-format.md): levels of nested objects, counting from a root
+  // and through prefab instances; objects made, prefab contents included; bytes of a scene
+  // or prefab name.
+  static constexpr int kMaxDepth = 100;
+  static constexpr size_t kMaxObjects = 50000;
+  static constexpr size_t kMaxNameLength = 200;
+  // True for a name that can be a file name: 1..kMaxNameLength bytes, no control characters.
+  static bool IsFileName(std::string_view name);
+
   // The assets folder: engine::Assets::Root() (see engine/core/Assets.h).
   static void SetAssetsRoot(std::string root);  // empty: back to the environment/default
   static std::string AssetsRoot();

@@ -1,6 +1,9 @@
 // TypeRegistry: lookups, the value codecs that are not templates, and field access helpers.
 #include "engine/scene/TypeRegistry.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
 #include <cmath>
 #include <limits>
 
@@ -122,7 +125,8 @@ std::string ValueCodec<int>::FromJson(const Json& j, int& out, const ValueContex
 std::string ValueCodec<float>::FromJson(const Json& j, float& out, const ValueContext&) {
   if (!j.is_number()) return "expected a number";
   double d = j.get<double>();
-  if (!std::isfinite(d)) return "expected a finite number";
+  // Cast down, a larger number would be infinity, and one infinity makes a camera NaN.
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return "expected a number within the float range (about 3.4e38)";
   out = static_cast<float>(d);
   return {};
 }
@@ -172,7 +176,7 @@ std::string ReadFloats(const Json& j, float* out, size_t n, const char* expected
   for (size_t i = 0; i < n; ++i) {
     if (!j[i].is_number()) return expected;
     double d = j[i].get<double>();
-    if (!std::isfinite(d)) return expected;
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return expected;
     out[i] = static_cast<float>(d);
   }
   return {};
@@ -296,6 +300,19 @@ std::string SetField(Component& component, std::string_view field, const Json& v
 bool CallMethod(Component& component, std::string_view method) {
   const auto* fn = component.typeInfo() ? component.typeInfo()->FindMethod(method) : nullptr;
   if (!fn) return false;
+  // A button whose listener clicks itself (or two that click each other) would recurse until
+  // the stack ran out: a method already running on the same component is not entered again.
+  thread_local std::vector<std::pair<const Component*, const void*>> running;
+  for (const auto& [c, f] : running)
+    if (c == &component && f == fn) {
+      Log::Error("{}: {}.{} called again while it runs (a listener loop); the inner call is skipped",
+                 component.gameObject().path(), component.typeName(), method);
+      return true;
+    }
+  running.emplace_back(&component, fn);
+  struct Pop {
+    ~Pop() { running.pop_back(); }
+  } pop;
   (*fn)(component);
   return true;
 }

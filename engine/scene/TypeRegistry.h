@@ -335,6 +335,21 @@ class StaticsBuilder {
     info_->statics.push_back(std::move(f));
     return *this;
   }
+  // A class-wide value whose setter checks it: a non-empty answer is the refusal.
+  template <typename V>
+  StaticsBuilder& CheckedStaticProperty(std::string name, std::function<V()> getter, std::function<std::string(V)> setter) {
+    FieldInfo f;
+    f.name = std::move(name);
+    detail::DescribeKind<V>(f);
+    f.get = [getter](const void*) { return ValueCodec<V>::ToJson(getter()); };
+    f.set = [getter, setter](void*, const Json& j, const ValueContext& ctx) -> std::string {
+      V value = getter();
+      std::string err = ValueCodec<V>::FromJson(j, value, ctx);
+      return err.empty() ? setter(value) : err;
+    };
+    info_->statics.push_back(std::move(f));
+    return *this;
+  }
   template <typename V>
   StaticsBuilder& StaticProperty(std::string name, std::function<V()> getter, std::function<void(V)> setter) {
     FieldInfo f;

@@ -38,6 +38,12 @@ RunResult RunBinary(const std::string& args, const std::string& env = "") {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 TEST(CliTest, HelpAndVersionExitWithZero) {
   RunResult help = RunBinary("--help");
   EXPECT_EQ(help.exitCode, 0) << help.output;
@@ -68,13 +74,29 @@ TEST(CliTest, HeadlessRunOfAFirstSceneForSomeFrames) {
   EXPECT_EQ(ok.exitCode, 0) << ok.output;
   EXPECT_TRUE(Has(ok.output, "scene 'Plain' loaded")) << ok.output;
 
-  RunResult broken = RunBinary("--headless --scene Broken --frames 1");
-  EXPECT_EQ(broken.exitCode, 2);
-  EXPECT_TRUE(Has(broken.output, "Broken.json: Cube: components[0]: unknown component type 'NoSuchComponent'")) << broken.output;
+  // A first scene that does not load ends the run with 2 and its reason, said once.
+  struct Case {
+    const char* args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"--headless --scene Broken --frames 1", "Broken.json: Cube: components[0]: unknown component type 'NoSuchComponent'"},
+      {"--headless --scene Nowhere --frames 1", "no scene named 'Nowhere'"},
+      {"--headless --scene Overflow --frames 1", "Overflow.json: "},
+      {"--headless --scene Overflow --script /dev/null", "Overflow.json: "},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunBinary(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+    EXPECT_EQ(Count(r.output, c.reason), 1) << c.args << "\n" << r.output;
+  }
+}
 
-  RunResult missing = RunBinary("--headless --scene Nowhere --frames 1");
-  EXPECT_EQ(missing.exitCode, 2);
-  EXPECT_TRUE(Has(missing.output, "Nowhere")) << missing.output;
+TEST(CliTest, WindowedRunEndsWithTwoWhenTheFirstSceneDoesNotLoad) {
+  RunResult r = RunBinary("--scene Overflow --frames 5 --width 640 --height 360", "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
+  if (r.exitCode == 2 && Has(r.output, "cannot start the window backend")) GTEST_SKIP() << "no offscreen video here: " << r.output;
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_EQ(Count(r.output, "Overflow.json: "), 1) << r.output;
 }
 
 TEST(CliTest, ScriptExitCodes) {
@@ -88,7 +110,7 @@ TEST(CliTest, ScriptExitCodes) {
       {"pass.txt", 0, {"Cube:Transform.position = (1, 2, 3)", "Bulb active = false"}, {}},
       {"fail_expect.txt", 1, {"fail_expect.txt:3: expect failed", "actual (1, 2, 3)", "expected == (9, 9, 9)"}, {"not reached"}},
       {"bad_line.txt", 2, {"bad_line.txt:3: no field 'nothing' on Transform"}, {"not reached"}},
-      {"bad_scene.txt", 2, {"bad_scene.txt:2: scene 'Broken' did not load", "NoSuchComponent"}, {"not reached"}},
+      {"bad_scene.txt", 2, {"bad_scene.txt:2: scene 'Broken' did not load: ", "NoSuchComponent"}, {"not reached", "[error]"}},
       {"panel.txt", 0, {"sounds =\n", "sounds = TestBeep\n"}, {}},
   };
   for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -84,12 +85,15 @@ TEST_F(AppTest, MissingOrCorruptRecordGivesTheDefaultWithAWarning) {
       {"wrong kind", R"({"level": "two"})"},
       {"unknown member", R"({"level": 2, "lives": 3})"},
       {"bad element", R"({"scores": [1, "x"]})"},
+      {"number beyond a double", R"({"level": 1e400})"},
+      {"nested too deep", nullptr},  // written below
   };
   SaveRecord fallback{9, "Level_End", {}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::path file = dir / (std::string(c.name) + ".json");
     if (c.text) Write(file, c.text);
+    if (std::string(c.name) == "nested too deep") Write(file, std::string(100000, '[') + std::string(100000, ']'));
     LogCapture log;
     bool loaded = true;
     EXPECT_EQ(JsonRecord::Load<SaveRecord>(file.string(), fallback, &loaded), fallback);
@@ -143,15 +147,71 @@ TEST_F(AppTest, PreferencesPersistThroughFlush) {
   EXPECT_FALSE(Preferences::HasKey("name"));
 }
 
-TEST_F(AppTest, CorruptPreferencesFileStartsEmptyWithAWarning) {
-  Write(Preferences::filePath(), "{\"volume\": 7,");
-  LogCapture log;
-  EXPECT_EQ(Preferences::GetInt("volume", 1), 1);
-  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-  Preferences::SetInt("volume", 2);
+TEST_F(AppTest, CorruptPreferencesFileIsKeptAsideWithOneWarning) {
+  const std::string deep = "{\"v\": " + std::string(50000, '[') + std::string(50000, ']') + "}";
+  const std::pair<const char*, std::string> cases[] = {
+      {"truncated", "{\"volume\": 7,"},
+      {"number beyond a double", "{\"volume\": 7, \"gain\": -1e999}"},
+      {"nested too deep", deep},
+      {"not an object", "[7]"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    Preferences::Reload();
+    fs::remove(Preferences::filePath() + ".bad");
+    Write(Preferences::filePath(), text);
+    LogCapture log;
+    EXPECT_EQ(Preferences::GetInt("volume", 1), 1);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.lines()[0].text.find(Preferences::filePath()), std::string::npos) << log.lines()[0].text;
+    EXPECT_EQ(Read(Preferences::filePath() + ".bad"), text);
+    Preferences::SetInt("volume", 2);
+    ASSERT_TRUE(Preferences::Flush());
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("volume"), 2);
+  }
+}
+
+TEST_F(AppTest, ValuesThatCannotBeWrittenAsIsStillSave) {
+  // Bytes that are not UTF-8 are saved as U+FFFD, and every later save still works.
+  Preferences::SetString("name", "\xff\xfe exam");
+  ASSERT_TRUE(Preferences::Flush());
+  Preferences::SetInt("volume", 3);
   ASSERT_TRUE(Preferences::Flush());
   Preferences::Reload();
-  EXPECT_EQ(Preferences::GetInt("volume"), 2);
+  EXPECT_EQ(Preferences::GetString("name"), "\xEF\xBF\xBD\xEF\xBF\xBD exam");
+  EXPECT_EQ(Preferences::GetInt("volume"), 3);
+  SaveRecord r{1, "\xc3", {}};
+  fs::path file = dir / "record.json";
+  ASSERT_TRUE(JsonRecord::Save(file.string(), r));
+  EXPECT_EQ(JsonRecord::Load<SaveRecord>(file.string()).sceneName, "\xEF\xBF\xBD");
+  // Numbers a hand-edited file holds outside an int or a float read as the fallback.
+  Write(Preferences::filePath(), R"({"big": 4294967296, "huge": 1e300, "neg": -3000000000})");
+  Preferences::Reload();
+  EXPECT_EQ(Preferences::GetInt("big", -1), -1);
+  EXPECT_EQ(Preferences::GetInt("neg", -1), -1);
+  EXPECT_EQ(Preferences::GetFloat("huge", -1.0f), -1.0f);
+}
+
+TEST_F(AppTest, TemporariesOfInterruptedSavesAreRemoved) {
+  fs::path file = dir / "data" / "record.json";
+  // pid 0x7fffffff is never a running process; our own pid may be a save on another thread.
+  const std::string stale = file.string() + ".tmp2147483647.0";
+  const std::string ours = file.string() + ".tmp" + std::to_string(::getpid()) + ".99";
+  const std::string other = file.string() + ".tmpx.1";  // not of our naming
+  for (const auto& p : {stale, ours, other}) Write(p, "partial");
+  JsonRecord::Load<SaveRecord>(file.string());
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(ours));
+  EXPECT_TRUE(fs::exists(other));
+  Write(stale, "partial");
+  ASSERT_TRUE(JsonRecord::Save(file.string(), SaveRecord{}));
+  EXPECT_FALSE(fs::exists(stale));
+  const std::string stalePrefs = Preferences::filePath() + ".tmp2147483647.3";
+  Write(stalePrefs, "partial");
+  Preferences::GetInt("volume");
+  EXPECT_FALSE(fs::exists(stalePrefs));
 }
 
 TEST_F(AppTest, DataFolderFollowsTheEnvironmentAndIsMadeOnDemand) {

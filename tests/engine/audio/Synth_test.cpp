@@ -86,6 +86,12 @@ TEST(SynthRecipeErrors, NameTheFileAndTheField) {
       {R"({"echo": {"feedback": 0.5, "mix": 0.3}, "layers": [{"freq": 440, "duration": 1}]})", "echo.delay: missing"},
       {R"([1, 2])", "expected an object"},
       {R"({"layers": [ )", "(json)"},
+      {R"({"layers": [{"freq": 1e999, "duration": 1}]})", "(json)"},
+      // Short recipes, every field in range, that would take minutes to render.
+      {R"({"layers": [{"voices": 8, "scatter": {"count": 20000, "span": 60, "low": 100, "high": 2000, "minDuration": 25, "maxDuration": 30}}]})",
+       "(top): rendering would work out"},
+      {R"({"echo": {"delay": 3, "feedback": 0.95, "mix": 1}, "layers": [{"freq": 440, "duration": 20}]})", "more than the 100000000 allowed"},
+      {R"({"loop": true, "length": 120, "layers": [{"notes": "C4+E4+G4+B4:240", "voices": 8, "tempo": 120}]})", "rendering would work out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

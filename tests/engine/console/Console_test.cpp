@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using namespace engine;
 
@@ -283,6 +284,17 @@ TEST_F(ConsoleTest, BadTargetsAndValuesEndTheRunWithCode2) {
       {"expect Main Camera:Dial.label < \"b\"", "compares numbers"},
       {"expect Main Camera:Dial.flag ~= true", "compares numbers and vectors"},
       {"lod Room", "unknown command 'lod'"},
+      {"set Main Camera:Dial.speed 1e300", "float range"},
+      {"set Main Camera:Dial.v3 0 1e39 0", "expected [x, y, z]"},
+      {"set Time.timeScale 1e30", "time scale from 0 to 100"},
+      {"set Time.timeScale 100.5", "time scale from 0 to 100"},
+      {"set Time.timeScale -1", "time scale from 0 to 100"},
+      {"mouse 1e300", "movement beyond"},
+      {"mouse 1 -2e6", "movement beyond"},
+      {"scroll 1e7", "movement beyond"},
+      {"frames 99999999999999999999", "usage: frames"},
+      {"frames 4294967296", "at most 100000000"},
+      {"seed 99999999999999999999", "usage: seed"},
   };
   for (const Case& c : cases) {
     ConsoleResult r = console.Execute(c.line);
@@ -292,6 +304,19 @@ TEST_F(ConsoleTest, BadTargetsAndValuesEndTheRunWithCode2) {
   // Nothing was changed by the refused writes.
   EXPECT_EQ(DialOn("Main Camera")->count, 0);
   EXPECT_EQ(DialOn("Main Camera")->v3, Vector3(1, 2, 3));
+  EXPECT_FLOAT_EQ(DialOn("Main Camera")->speed, 0.1f);
+  EXPECT_EQ(Time::GetTimeScale(), 1.0f);
+  EXPECT_EQ(Time::frameCount, 0);  // no refused `frames` ran any
+}
+
+TEST_F(ConsoleTest, TimeScaleTakesItsWholeRangeFromCodeAndConsole) {
+  EXPECT_FALSE(Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN()));
+  EXPECT_FALSE(Time::SetTimeScale(-0.5f));
+  EXPECT_EQ(Time::GetTimeScale(), 1.0f);
+  Run({"set Time.timeScale 100", "frames 1"});
+  EXPECT_FLOAT_EQ(Time::deltaTime, 100.0f / 60.0f);
+  Run({"set Time.timeScale 0"});
+  EXPECT_EQ(Time::GetTimeScale(), 0.0f);
 }
 
 TEST_F(ConsoleTest, PathsFindInactiveObjectsInSceneOrderAndPersistentOnesLast) {
@@ -425,7 +450,9 @@ TEST_F(ConsoleTest, LoadTakesEffectAtTheNextFrameAndAFailedLoadIsCode2) {
   LogCapture log;
   ConsoleResult r = console.Execute("frames 5");
   EXPECT_EQ(r.exitCode, Console::kExitBadScript);
-  EXPECT_NE(r.error.find("scene 'Nowhere' did not load"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("scene 'Nowhere' did not load: no scene named 'Nowhere'"), std::string::npos) << r.error;
+  // The console reports the reason; the log does not say it a second time.
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_EQ(engine.activeScene()->name(), "Room");
   EXPECT_EQ(Time::frameCount, 2);  // the run of frames stopped at the failed load
 }

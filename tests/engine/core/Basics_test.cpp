@@ -1,4 +1,4 @@
-// Time, random draws, math conventions, input edges and the frame-thread queue.
+// Time, random draws, math conventions, input edges, the frame-thread queue and log lines.
 #include "support/EngineFixture.h"
 
 #include "engine/core/MainThreadQueue.h"
@@ -49,6 +49,32 @@ TEST_F(TimeTest, TimeScaleIsReadOncePerFrame) {
   ASSERT_EQ(s.seen.size(), 2u);
   EXPECT_GT(s.seen[0], 0.0f);
   EXPECT_EQ(s.seen[1], 0.0f);
+}
+
+TEST(LogTest, EveryLineIsOneBoundedLine) {
+  const std::string longLine(5000, 'x');
+  // A three-byte character straddling the cut goes whole.
+  const std::string straddling = std::string(Log::kMaxLineLength - 4, 'y') + "\xE7\xAD\x94" + "tail";
+  struct Case {
+    const char* name;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"newlines and tabs", "a\nb\r\tc", "a\\nb\\r\\tc"},
+      {"other control characters", std::string("\x01z\x7F\0", 4), "\\x01z\\x7F\\x00"},
+      {"UTF-8 passes", "答案 é", "答案 é"},
+      {"long", longLine, std::string(Log::kMaxLineLength - 3, 'x') + "\xE2\x80\xA6"},
+      {"cut at a character", straddling, std::string(Log::kMaxLineLength - 4, 'y') + "\xE2\x80\xA6"},
+      {"exactly the limit", std::string(Log::kMaxLineLength, 'z'), std::string(Log::kMaxLineLength, 'z')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    Log::Warning(c.in);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text, c.out);
+    EXPECT_LE(log.lines()[0].text.size(), Log::kMaxLineLength);
+  }
 }
 
 TEST(RandomTest, DrawsStayInsideTheirEnds) {

@@ -42,6 +42,12 @@ class Gadget : public Behaviour {
 
   void Awake() override { ++awakeCount; }
   void Poke() { ++pokes; }
+  // Runs its listeners as a button's click does.
+  void Fire() {
+    ++pokes;
+    for (const Listener& l : onClick)
+      if (Component* c = l.target ? l.target->GetComponentByTypeName(l.component) : nullptr) CallMethod(*c, l.method);
+  }
   static void Reflect(TypeBuilder<Gadget>& t) {
     t.Field("count", &Gadget::count)
         .Field("speed", &Gadget::speed)
@@ -55,7 +61,8 @@ class Gadget : public Behaviour {
         .Field("onClick", &Gadget::onClick)
         .Private("secret", &Gadget::secret)
         .ReadOnly("pokeCount", [](const Gadget& g) { return g.pokes; })
-        .Method("Poke", &Gadget::Poke);
+        .Method("Poke", &Gadget::Poke)
+        .Method("Fire", &Gadget::Fire);
   }
 };
 
@@ -265,7 +272,24 @@ std::vector<BrokenCase> BrokenCases() {
       SceneText(R"({"name": "A", "children": [{"prefab": "BrokenShelf"}]})"),
       SceneText(R"({"name": "A", "transform": {"position": [1, 2, "3"]}})"),
       R"({"objs": []})",
+      SceneText(R"({"name": "A", "components": [{"type": "Gadget", "speed": 1e999}]})"),
+      SceneText(R"({"name": "A", "components": [{"type": "Gadget", "speed": -1e300}]})"),
+      SceneText(R"({"name": "A", "components": [{"type": "Gadget", "offset": [0, 3.5e38, 0]}]})"),
+      SceneText(R"({"name": "A", "transform": {"rotation": [0, 1e39, 0]}})"),
+      SceneText(std::string(150 * 30, ' ')),  // replaced below: children nested 150 deep
+      SceneText(R"({"name": "A", "children": [{"prefab": ")" + std::string(5000, 'p') + R"("}]})"),
+      SceneText(R"({"name": "A", "children": [{"prefab": "Fan1"}]})"),
+      SceneText(R"({"name": "A", "components": [{"type": "Gadget", "label": "x", "count": 2147483648}]})"),
+      SceneText(R"({"name": "A", "ta\ng": "x"})"),
   };
+  static const std::string deep = [] {
+    std::string open, close;
+    for (int i = 0; i < 150; ++i) {
+      open += R"({"name": "N", "children": [)";
+      close += "]}";
+    }
+    return SceneText(open + R"({"name": "Leaf"})" + close);
+  }();
   return {
       {"unknown type", texts[0].c_str(), {"inline.json", "A", "unknown component type 'Gizmo'"}},
       {"unknown field", texts[1].c_str(), {"inline.json", "A", "Gadget.speeed", "no field"}},
@@ -293,6 +317,15 @@ std::vector<BrokenCase> BrokenCases() {
       {"error inside a prefab names its file", texts[23].c_str(), {"inline.json", "A/Shelf", "BrokenShelf.json", "Gadget.count"}},
       {"transform value", texts[24].c_str(), {"A", "transform.position"}},
       {"no objects array", texts[25].c_str(), {"inline.json", "unknown key 'objs'"}},
+      {"number beyond a double", texts[26].c_str(), {"inline.json", "1e999"}},
+      {"number beyond a float", texts[27].c_str(), {"inline.json", "A", "Gadget.speed", "float range"}},
+      {"vector beyond a float", texts[28].c_str(), {"inline.json", "A", "Gadget.offset"}},
+      {"rotation beyond a float", texts[29].c_str(), {"inline.json", "A", "transform.rotation"}},
+      {"children nested too deep", deep.c_str(), {"inline.json", "N/N/N", "nested deeper than 100 levels"}},
+      {"prefab name too long", texts[31].c_str(), {"inline.json", "A/children[0]", "prefab name of 5000 bytes: not a file name"}},
+      {"prefabs expand too far", texts[32].c_str(), {"inline.json", "more than 50000 objects", "Fan"}},
+      {"integer beyond an int", texts[33].c_str(), {"inline.json", "A", "Gadget.count", "32-bit"}},
+      {"newline in a key", texts[34].c_str(), {"inline.json", "A", "unknown key 'ta\\ng'"}},
   };
 }
 
@@ -330,6 +363,43 @@ TEST_F(SceneLoaderTest, MissingSceneFileAndBrokenFixtureFailThroughTheFrame) {
   EXPECT_NE(engine.lastLoadError().find("Broken.json: Cube: components[0]: unknown component type 'NoSuchComponent'"), std::string::npos)
       << engine.lastLoadError();
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+TEST_F(SceneLoaderTest, NamesTheFileSystemRefusesAreMissingScenes) {
+  ASSERT_TRUE(engine.LoadSceneNow("Plain"));
+  Scene* before = engine.activeScene();
+  for (const std::string& name : {std::string(300, 's'), std::string(5000, 's'), std::string("Pl\0ain", 6), std::string()}) {
+    LogCapture log;
+    EXPECT_FALSE(engine.LoadSceneNow(name));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_NE(engine.lastLoadError().find("no scene named"), std::string::npos) << engine.lastLoadError();
+    EXPECT_LT(engine.lastLoadError().size(), 300u);  // the name is not repeated at length
+    EXPECT_FALSE(SceneLoader::SceneExists(name));
+    EXPECT_EQ(engine.activeScene(), before);
+  }
+}
+
+TEST_F(SceneLoaderTest, ListenerThatCallsItsOwnMethodRunsItOnce) {
+  // A fires its listeners, one of which fires A again; B and A fire each other.
+  texts["Loops"] = SceneText(R"(
+    {"name": "A", "components": [{"type": "Gadget", "onClick": [{"target": "A", "component": "Gadget", "method": "Fire"}]}]},
+    {"name": "B", "components": [{"type": "Gadget", "onClick": [{"target": "C", "component": "Gadget", "method": "Fire"}]}]},
+    {"name": "C", "components": [{"type": "Gadget", "onClick": [{"target": "B", "component": "Gadget", "method": "Fire"}]}]})");
+  ASSERT_TRUE(engine.LoadSceneNow("Loops")) << engine.lastLoadError();
+  for (const char* name : {"A", "B"}) {
+    SCOPED_TRACE(name);
+    LogCapture log;
+    ASSERT_TRUE(CallMethod(*GadgetAt(name), "Fire"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Gadget.Fire called again while it runs")) << log.lines()[0].text;
+  }
+  EXPECT_EQ(GadgetAt("A")->pokes, 1);
+  EXPECT_EQ(GadgetAt("B")->pokes, 1);
+  EXPECT_EQ(GadgetAt("C")->pokes, 1);
+  // The guard ends with the call: a second click runs again.
+  LogCapture log;
+  CallMethod(*GadgetAt("A"), "Fire");
+  EXPECT_EQ(GadgetAt("A")->pokes, 2);
 }
 
 TEST_F(SceneLoaderTest, LoaderRefusesToBuildOutsideASceneLoad) {

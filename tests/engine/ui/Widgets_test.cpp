@@ -72,6 +72,21 @@ TEST_F(WidgetTest, BrokenDataListenerLogsOneErrorNamingTheButtonAndIsSkipped) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "no method 'Missing'"));
 }
 
+TEST_F(WidgetTest, ButtonBoundToItsOwnClickStopsAtTheFirstRepeat) {
+  GameObject* receiver = GameObject::Create("Receiver");
+  auto& counter = receiver->AddComponent<Counter>();
+  ui::Button& b = MakeButton("Echo", canvas, {500, 500}, {100, 100});
+  ASSERT_EQ(engine::SetField(b, "onClick", Json::array({Listener("Receiver", "UiTestCounter", "Hit"), Listener("Canvas/Echo", "Button", "Click")}),
+                             FindByPath()),
+            "");
+  engine::LogCapture log;
+  Tap({500, 580});
+  // The player's click, and the click its listener asks for; the one that one asks for is cut.
+  EXPECT_EQ(counter.hits, 2);
+  ASSERT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Canvas/Echo: Button.Click called again while it runs")) << log.lines()[0].text;
+}
+
 TEST_F(WidgetTest, ListenerMayHideItsOwnPanelAndEditTheListeners) {
   GameObject* panel = MakeRect("Panel", canvas, {500, 500}, {300, 300});
   ui::Button& b = MakeButton("Close", panel, {150, 150}, {100, 100});
