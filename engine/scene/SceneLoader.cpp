@@ -58,7 +58,8 @@ bool IsRegularFile(const std::string& path) {
 }
 
 std::string NotAFileName() {
-  return "not a file name (1 to " + std::to_string(SceneLoader::kMaxNameLength) + " bytes, no control characters)";
+  return "not a file name (1 to " + std::to_string(SceneLoader::kMaxNameLength) +
+         " bytes, no control characters, no '/', '\\' or '..')";
 }
 
 bool IsListenerRecord(const RecordInfo& r) {
@@ -402,8 +403,9 @@ std::string SceneLoader::PrefabPath(std::string_view prefabName) { return Assets
 bool SceneLoader::IsFileName(std::string_view name) {
   if (name.empty() || name.size() > kMaxNameLength) return false;
   for (char c : name)
-    if (static_cast<unsigned char>(c) < 0x20) return false;
-  return true;
+    if (static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\') return false;
+  // A name names a file in its folder and nothing outside it.
+  return name.find("..") == std::string_view::npos;
 }
 
 bool SceneLoader::SceneExists(std::string_view sceneName) { return IsFileName(sceneName) && IsRegularFile(ScenePath(sceneName)); }

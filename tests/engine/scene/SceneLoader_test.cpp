@@ -368,7 +368,10 @@ TEST_F(SceneLoaderTest, MissingSceneFileAndBrokenFixtureFailThroughTheFrame) {
 TEST_F(SceneLoaderTest, NamesTheFileSystemRefusesAreMissingScenes) {
   ASSERT_TRUE(engine.LoadSceneNow("Plain"));
   Scene* before = engine.activeScene();
-  for (const std::string& name : {std::string(300, 's'), std::string(5000, 's'), std::string("Pl\0ain", 6), std::string()}) {
+  // Names that would reach out of the scenes folder are refused too, even where a file is there.
+  for (const std::string& name : {std::string(300, 's'), std::string(5000, 's'), std::string("Pl\0ain", 6), std::string(),
+                                  std::string("../scenes/Plain"), std::string("./Plain"), std::string("..\\scenes\\Plain")}) {
+    SCOPED_TRACE(name.substr(0, 40));
     LogCapture log;
     EXPECT_FALSE(engine.LoadSceneNow(name));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
