@@ -4,6 +4,7 @@
 #include "engine/ConsoleCommands.h"
 #include "engine/DeveloperConsole.h"
 #include "engine/app/Application.h"
+#include "engine/app/LogFile.h"
 #include "engine/app/Platform.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/null/NullAudio.h"
@@ -46,6 +47,7 @@ struct Options {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  bool verbose = false;
 };
 
 std::unique_ptr<engine::Platform> MakePlatform(const Options& o) {
@@ -78,6 +80,7 @@ void PrintLine(const std::string& line) {
 void PrintError(const std::string& line) {
   std::fflush(stdout);
   std::fprintf(stderr, "cribsheet: %s\n", engine::Log::OneLine(line).c_str());
+  engine::LogFile::Record(engine::LogLevel::Error, line);
 }
 
 bool SaveScreenshot(engine::Platform& platform, const std::string& file) {
@@ -144,6 +147,8 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
 }
 
 int Run(const Options& o) {
+  // Every line goes to cribsheet.log in the data folder; stderr keeps warnings and errors.
+  engine::LogFile logFile(engine::Application::persistentDataPath(), o.verbose);
   // The platform outlives the engine: the engine's systems (the renderer) use its context.
   std::unique_ptr<engine::Platform> platform;
   engine::Engine engine;
@@ -206,6 +211,7 @@ int main(int argc, char** argv) {
   cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
   cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
   cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+  cli.add_flag("--verbose", o.verbose, "Show the info lines of the log on stderr too (they always go to cribsheet.log)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
@@ -70,7 +72,7 @@ TEST(CliTest, BadCommandLinesExitWithTwo) {
 }
 
 TEST(CliTest, HeadlessRunOfAFirstSceneForSomeFrames) {
-  RunResult ok = RunBinary("--headless --scene Plain --frames 3 --seed 7");
+  RunResult ok = RunBinary("--headless --verbose --scene Plain --frames 3 --seed 7");
   EXPECT_EQ(ok.exitCode, 0) << ok.output;
   EXPECT_TRUE(Has(ok.output, "scene 'Plain' loaded")) << ok.output;
 
@@ -135,11 +137,40 @@ TEST(CliTest, ScriptsPlayTheShippedFirstExam) {
   };
   const std::string shipped = std::string(CRIBSHEET_FIXTURES_DIR) + "/../../assets";
   for (const Case& c : cases) {
-    RunResult r = RunBinary("--headless --script '" + Fixture("scripts/") + c.script + "'", "CRIBSHEET_ASSETS='" + shipped + "'");
+    RunResult r = RunBinary("--headless --verbose --script '" + Fixture("scripts/") + c.script + "'",
+                            "CRIBSHEET_ASSETS='" + shipped + "'");
     EXPECT_EQ(r.exitCode, 0) << c.script << "\n" << r.output;
     for (const char* p : c.present) EXPECT_TRUE(Has(r.output, p)) << c.script << " lacks: " << p;
     for (const char* a : {"[warning]", "[error]"}) EXPECT_FALSE(Has(r.output, a)) << c.script << "\n" << r.output;
   }
+}
+
+// Every log line goes to cribsheet.log in the data folder; stderr shows the info lines only when
+// asked to, and warnings and errors always.
+TEST(CliTest, InfoLinesGoToTheLogFileAndToStderrOnlyWhenVerbose) {
+  const fs::path data = fs::path(testing::TempDir()) / "cribsheet_cli_log";
+  fs::remove_all(data);
+  const std::string env = "CRIBSHEET_DATA_DIR='" + data.string() + "'";
+  auto logText = [&] {
+    std::ifstream in(data / "cribsheet.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Case {
+    const char* flags;
+    bool infoOnStderr;
+  };
+  for (const Case& c : {Case{"", false}, Case{" --verbose", true}}) {
+    SCOPED_TRACE(c.flags);
+    RunResult r = RunBinary(std::string("--headless --scene Plain --frames 2") + c.flags, env);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(Has(r.output, "[info] scene 'Plain' loaded"), c.infoOnStderr) << r.output;
+    EXPECT_TRUE(Has(logText(), "[info] scene 'Plain' loaded")) << logText();
+  }
+  // A failed load is an error: on stderr whatever the flags, and in the log.
+  RunResult bad = RunBinary("--headless --script '" + Fixture("scripts/bad_scene.txt") + "'", env);
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_TRUE(Has(bad.output, "NoSuchComponent")) << bad.output;
+  EXPECT_TRUE(Has(logText(), "NoSuchComponent")) << logText();
 }
 
 TEST(CliTest, FixedStepFromTheCommandLineAndASceneBeforeTheScript) {
@@ -193,6 +224,16 @@ TEST(CliTest, WithoutADisplayOnlyAnAskedForWindowlessRunGoesAhead) {
 }
 
 // The window backend on SDL's offscreen driver: a scene, a few frames and a PNG of the last one.
+// The sound library's own complaints about a machine without a sound card (ALSA prints them
+// itself) go to the log file, not to the terminal.
+TEST(CliTest, TheAudioDriversChatterStaysOffStderr) {
+  RunResult r = RunBinary("--scene Plain --frames 3 --width 320 --height 200",
+                          "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ASAN_OPTIONS=detect_leaks=0");
+  if (r.exitCode == 2 && Has(r.output, "cannot start the window backend")) GTEST_SKIP() << "no offscreen video here: " << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_FALSE(Has(r.output, "ALSA lib")) << r.output;
+}
+
 TEST(CliTest, WindowedRunSavesAScreenshot) {
   fs::path shot = fs::path(testing::TempDir()) / "cli_window_shot.png";
   fs::remove(shot);

@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/backend/null/NullAudio.h"
+#include "engine/backend/sdl/AlsaQuiet.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -30,6 +31,7 @@ SdlAudio::~SdlAudio() { Close(); }
 
 bool SdlAudio::Open(std::string& error) {
   if (open_) return true;
+  RouteAlsaMessagesToTheLog();
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = std::string("SDL audio did not start: ") + SDL_GetError();
