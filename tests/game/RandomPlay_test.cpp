@@ -1,7 +1,8 @@
 // Long random play over every shipped scene: a seeded stream of what a player's hands can do
 // (keys, pointer, wheel, mouse buttons, clicks on the scene's buttons, scene changes, uneven
 // frame steps), with the engine's invariants checked after every frame. The frame count comes
-// from CRIBSHEET_RANDOM_PLAY_FRAMES (CI plays a long game under the sanitizers).
+// from CRIBSHEET_RANDOM_PLAY_FRAMES (CI plays a long game under the sanitizers); it is shared
+// among a few games of their own seeds, which CTest runs side by side.
 #include "GameFixture.h"
 
 #include "engine/app/Application.h"
@@ -32,7 +33,9 @@ int FramesToPlay() {
   return n > 0 ? n : 20000;
 }
 
-class RandomPlayTest : public GameTest {
+constexpr int kGames = 4;
+
+class RandomPlayTest : public GameTest, public ::testing::WithParamInterface<int> {
  protected:
   RandomPlayTest() { engine::SceneLoader::Install(engine); }
 
@@ -102,9 +105,9 @@ class RandomPlayTest : public GameTest {
   }
 };
 
-TEST_F(RandomPlayTest, EveryShippedSceneSurvivesLongRandomPlay) {
-  const int frames = FramesToPlay();
-  std::mt19937 rng(20261224);
+TEST_P(RandomPlayTest, EveryShippedSceneSurvivesLongRandomPlay) {
+  const int frames = (FramesToPlay() + kGames - 1) / kGames;
+  std::mt19937 rng(20261224 + static_cast<unsigned>(GetParam()));
   std::uniform_real_distribution<double> step(std::log(0.0001), std::log(0.5));
   int episodes = 1;
   std::map<std::string, int> framesIn;
@@ -131,6 +134,8 @@ TEST_F(RandomPlayTest, EveryShippedSceneSurvivesLongRandomPlay) {
   for (auto& [name, n] : framesIn) std::printf("%s %d\n", name.c_str(), n);
   std::printf("episodes %d lost %d won %d\n", episodes, lostFrames, wonFrames);
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, RandomPlayTest, ::testing::Range(0, kGames));
 
 }  // namespace
 }  // namespace gametest
