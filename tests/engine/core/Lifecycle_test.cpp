@@ -133,7 +133,9 @@ TEST_F(LifecycleTest, UpdatesFollowEveryChangeOfTheHierarchy) {
     engine.Frame();
     EXPECT_EQ(ra->updates - beforeA, step.aUpdates);
     // After its destruction B's counts are no longer read.
-    if (step.bUpdates || std::string(step.what) != "B destroyed") EXPECT_EQ(rb->updates - beforeB, step.bUpdates);
+    if (step.bUpdates || std::string(step.what) != "B destroyed") {
+      EXPECT_EQ(rb->updates - beforeB, step.bUpdates);
+    }
   }
   // A component added at run time and one on a new object join the next frame's Updates.
   auto& late = a->AddComponent<Recorder>();
