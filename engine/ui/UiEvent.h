@@ -3,6 +3,8 @@
 // registered method); data listeners run first, in their order, then code listeners.
 #pragma once
 
+#include "engine/core/Ref.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ namespace engine::ui {
 
 // A listener written in scene data: calls `method` of the `component` type on `target`.
 struct ListenerRecord {
-  GameObject* target = nullptr;
+  Ref<GameObject> target;
   std::string component;
   std::string method;
 
