@@ -32,6 +32,9 @@ class UiEvent {
   std::vector<ListenerRecord> persistentListeners;
 
   void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  // A listener that belongs to a component (it captures `this`): it does nothing once the
+  // component's object is freed, though the widget may live on.
+  void AddListener(const Component& subscriber, std::function<void()> listener);
   // Removes the listeners added from code; the data listeners stay.
   void RemoveAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
