@@ -6,7 +6,6 @@
 #include "engine/core/Sequence.h"
 
 #include <memory>
-
 #include <string>
 #include <string_view>
 
@@ -16,10 +15,6 @@ class Collider;
 class GameObject;
 class Transform;
 struct TypeInfo;
-
-namespace detail {
-std::shared_ptr<const bool> AliveToken(const Component& component);
-}
 
 class Component {
  public:
