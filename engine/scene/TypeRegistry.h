@@ -265,6 +265,16 @@ struct RefTarget<Ref<T>> {
   using type = T;
 };
 
+// A raw pointer to an object or a component (or an array of them): as a stored field it would
+// dangle once its target is freed, so stored fields take a Ref instead.
+template <typename V>
+struct IsRawReference : std::false_type {};
+template <typename T>
+struct IsRawReference<T*>
+    : std::bool_constant<std::is_same_v<std::remove_cv_t<T>, GameObject> || std::is_base_of_v<Component, T>> {};
+template <typename E>
+struct IsRawReference<std::vector<E>> : IsRawReference<E> {};
+
 template <typename V>
 void DescribeKind(FieldInfo& f) {
   f.kind = ValueCodec<V>::kind;
@@ -336,6 +346,7 @@ class FieldListBuilder {
   Self& self() { return static_cast<Self&>(*this); }
   template <typename V>
   Self& AddMember(std::string name, V T::*member, bool authored) {
+    static_assert(!detail::IsRawReference<V>::value, "a field that refers to an object or a component is a Ref");
     FieldInfo f;
     f.name = std::move(name);
     f.authored = authored;
@@ -364,6 +375,7 @@ class StaticsBuilder {
 
   template <typename V>
   StaticsBuilder& Static(std::string name, V* variable, bool authored = true) {
+    static_assert(!detail::IsRawReference<V>::value, "a value that refers to an object or a component is a Ref");
     FieldInfo f;
     f.name = std::move(name);
     f.authored = authored;
