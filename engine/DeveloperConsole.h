@@ -58,9 +58,9 @@ class DeveloperConsole : public Behaviour {
   size_t recallIndex_ = 0;
   std::deque<std::string> lines_;
   size_t scroll_ = 0;  // lines scrolled back from the newest
-  GameObject* panel_ = nullptr;
-  ui::Text* outputText_ = nullptr;
-  ui::Text* inputText_ = nullptr;
+  Ref<GameObject> panel_;
+  Ref<ui::Text> outputText_;
+  Ref<ui::Text> inputText_;
 };
 
 }  // namespace engine

@@ -19,9 +19,9 @@ class TeacherController;
 class Anomaly : public engine::Behaviour {
  public:
   // Authored with the scene.
-  std::vector<engine::GameObject*> anomalyObj;
-  engine::GameObject* teacher = nullptr;
-  engine::Transform* teacherSpawnPos = nullptr;
+  std::vector<engine::Ref<engine::GameObject>> anomalyObj;
+  engine::Ref<engine::GameObject> teacher;
+  engine::Ref<engine::Transform> teacherSpawnPos;
 
   void Start() override;
 
@@ -33,7 +33,7 @@ class Anomaly : public engine::Behaviour {
   static void Reflect(engine::TypeBuilder<Anomaly>& t);
 
  private:
-  TeacherController* control = nullptr;
+  engine::Ref<TeacherController> control;
 };
 
 }  // namespace game

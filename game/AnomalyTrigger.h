@@ -38,7 +38,7 @@ class AnomalyTrigger : public engine::Behaviour {
   bool isGlitching = false;
   engine::Vector3 originalPosition{0.0f};
   engine::SequenceHandle glitchCoroutine;
-  Anomaly* anomaly = nullptr;
+  engine::Ref<Anomaly> anomaly;
   float startTimer = 0;
   // "Glitch" loops on the surviving sound manager: whoever started it stops it when leaving.
   bool glitchPlaying = false;

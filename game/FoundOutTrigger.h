@@ -16,7 +16,7 @@ namespace game {
 class FoundOutTrigger : public engine::Behaviour {
  public:
   // Authored with the scene.
-  engine::Volume* volume = nullptr;
+  engine::Ref<engine::Volume> volume;
   float lerpSpeed = 1.5f;
   float foundOutTime = 1;
   bool openGM = false;
@@ -34,13 +34,13 @@ class FoundOutTrigger : public engine::Behaviour {
  private:
   // The volume whose vignette and chromatic aberration the meter drives; null when its
   // profile lacks the setting.
-  engine::Volume* vignette = nullptr;
-  engine::Volume* chromatic = nullptr;
+  engine::Ref<engine::Volume> vignette;
+  engine::Ref<engine::Volume> chromatic;
   float targetIntensity = 0.6f;
   bool foundOut = false;
   float startTime = 0;
-  engine::GameObject* pen = nullptr;
-  engine::GameObject* teacher = nullptr;
+  engine::Ref<engine::GameObject> pen;
+  engine::Ref<engine::GameObject> teacher;
 };
 
 }  // namespace game

@@ -37,13 +37,13 @@ class GlitchFlicker : public engine::Behaviour {
 
  private:
   struct Look {
-    engine::MeshRenderer* renderer;
+    engine::Ref<engine::MeshRenderer> renderer;
     engine::Color emissive;
   };
   void Restore();
   float Next();
 
-  AnomalyTrigger* trigger = nullptr;
+  engine::Ref<AnomalyTrigger> trigger;
   std::vector<Look> looks;
   bool flickering = false;
   uint32_t state = 0x9E3779B9u;

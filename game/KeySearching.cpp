@@ -52,7 +52,7 @@ void KeySearching::Start() {
       Log::Error("KeySearching on '{}': qte '{}' has no button at child {}", gameObject().path(), qte->path(), i);
       continue;
     }
-    button->onClick.AddListener(handlers[i]);
+    button->onClick.AddListener(*this, handlers[i]);
   }
 }
 

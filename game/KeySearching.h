@@ -25,10 +25,10 @@ class KeySearching : public engine::Behaviour {
   static inline bool keyComplete = false;
 
   // Authored with the scene.
-  engine::ui::Text* letterText = nullptr;
-  engine::GameObject* keyboardObject = nullptr;
-  engine::ui::Slider* searchBar = nullptr;
-  engine::GameObject* qte = nullptr;
+  engine::Ref<engine::ui::Text> letterText;
+  engine::Ref<engine::GameObject> keyboardObject;
+  engine::Ref<engine::ui::Slider> searchBar;
+  engine::Ref<engine::GameObject> qte;
   int maxKey = 10;
 
   void Start() override;

@@ -29,7 +29,7 @@ void MainMenu::Start() {
       continue;
     }
     // Levels 2 and 3 open through the level advertisement, which is not part of this build yet.
-    if (auto launch = launches[i]) button->onClick.AddListener([this, launch] { (this->*launch)(); });
+    if (auto launch = launches[i]) button->onClick.AddListener(*this, [this, launch] { (this->*launch)(); });
   }
 }
 

@@ -14,11 +14,11 @@ namespace game {
 class MainMenu : public engine::Behaviour {
  public:
   // The entries of levels 2, 3 and 4; child 0 of each is its launch button.
-  std::vector<engine::GameObject*> level;
+  std::vector<engine::Ref<engine::GameObject>> level;
   // Intro cards, index level - 1.
-  std::vector<engine::GameObject*> day;
-  std::vector<engine::GameObject*> helpPanels;
-  engine::GameObject* fadeOut = nullptr;
+  std::vector<engine::Ref<engine::GameObject>> day;
+  std::vector<engine::Ref<engine::GameObject>> helpPanels;
+  engine::Ref<engine::GameObject> fadeOut;
 
   void Start() override;
 

@@ -77,7 +77,7 @@ void PlayerMode::Start() {
     Log::Error("PlayerMode: the canvas '{}' has no button 'Btn_Stop'", canvas->path());
     return;
   }
-  quitBtn->onClick.AddListener([this] { PauseGame(); });
+  quitBtn->onClick.AddListener(*this, [this] { PauseGame(); });
 
   SetActive(guideButton, false);
 
@@ -106,7 +106,7 @@ void PlayerMode::Start() {
       Log::Error("PlayerMode: the canvas '{}' has no button at {}", canvas->path(), b.what);
       return;
     }
-    b.button->onClick.AddListener(b.handler);
+    b.button->onClick.AddListener(*this, b.handler);
   }
 
   LockPointer(true);

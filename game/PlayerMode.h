@@ -31,20 +31,20 @@ class PlayerMode : public engine::Behaviour {
   static inline bool isPause = false;
 
   // Authored with the scene.
-  engine::Transform* targetPosition = nullptr;
-  engine::Transform* downPosition = nullptr;
-  engine::Transform* sheetPosition = nullptr;
+  engine::Ref<engine::Transform> targetPosition;
+  engine::Ref<engine::Transform> downPosition;
+  engine::Ref<engine::Transform> sheetPosition;
   float speed = 5;
-  engine::GameObject* guideButton = nullptr;
-  engine::GameObject* guideIdle = nullptr;
-  engine::GameObject* guidePhone = nullptr;
-  engine::GameObject* pencilObject = nullptr;
-  engine::GameObject* resultObject = nullptr;
-  engine::GameObject* pauseObject = nullptr;
-  engine::GameObject* winObject = nullptr;
-  engine::GameObject* canvas = nullptr;
+  engine::Ref<engine::GameObject> guideButton;
+  engine::Ref<engine::GameObject> guideIdle;
+  engine::Ref<engine::GameObject> guidePhone;
+  engine::Ref<engine::GameObject> pencilObject;
+  engine::Ref<engine::GameObject> resultObject;
+  engine::Ref<engine::GameObject> pauseObject;
+  engine::Ref<engine::GameObject> winObject;
+  engine::Ref<engine::GameObject> canvas;
   int nextLevel = 0;
-  std::vector<engine::GameObject*> GetCaught;
+  std::vector<engine::Ref<engine::GameObject>> GetCaught;
 
   void Start() override;
   void Update() override;
@@ -98,15 +98,15 @@ class PlayerMode : public engine::Behaviour {
 
   float sensitive = 100;
   float rotation = 0;
-  engine::Camera* mainCamera = nullptr;
+  engine::Ref<engine::Camera> mainCamera;
   bool callWin = false;
   bool callGameOver = false;
   float rotationSpeed = 150;
-  engine::GameObject* teacher = nullptr;
-  engine::GameObject* qte = nullptr;
-  engine::GameObject* IAAParentUI = nullptr;
-  ShakeCamera* shakeCamera = nullptr;
-  engine::ui::Button* quitBtn = nullptr;
+  engine::Ref<engine::GameObject> teacher;
+  engine::Ref<engine::GameObject> qte;
+  engine::Ref<engine::GameObject> IAAParentUI;
+  engine::Ref<ShakeCamera> shakeCamera;
+  engine::Ref<engine::ui::Button> quitBtn;
   engine::Vector3 curScl{1.0f};
   engine::Vector3 zeroScl{0.0f};
 };

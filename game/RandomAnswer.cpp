@@ -60,7 +60,7 @@ void RandomAnswer::Start() {
       Log::Error("RandomAnswer on '{}': answer '{}' has no button at child {}", gameObject().path(), answer->path(), i);
       continue;
     }
-    button->onClick.AddListener([this, i] { clickAnswer(i, kOptions[i]); });
+    button->onClick.AddListener(*this, [this, i] { clickAnswer(i, kOptions[i]); });
   }
 }
 

@@ -23,14 +23,14 @@ class RandomAnswer : public engine::Behaviour {
   static inline bool generate = false;
 
   // Authored with the scene.
-  std::vector<engine::ui::Text*> letterSlots;
-  engine::ui::Text* answerText = nullptr;
-  engine::ui::Text* answerResult = nullptr;
-  engine::ui::Text* correctResult = nullptr;
-  engine::GameObject* puzzle = nullptr;
-  engine::ui::Text* questionsNumber = nullptr;
-  engine::GameObject* noAnswerTitle = nullptr;
-  engine::GameObject* answer = nullptr;
+  std::vector<engine::Ref<engine::ui::Text>> letterSlots;
+  engine::Ref<engine::ui::Text> answerText;
+  engine::Ref<engine::ui::Text> answerResult;
+  engine::Ref<engine::ui::Text> correctResult;
+  engine::Ref<engine::GameObject> puzzle;
+  engine::Ref<engine::ui::Text> questionsNumber;
+  engine::Ref<engine::GameObject> noAnswerTitle;
+  engine::Ref<engine::GameObject> answer;
   float holdTime = 1.0f;
 
   void Start() override;

@@ -31,7 +31,7 @@ class ShakeCamera : public engine::Behaviour {
   float shakeTime = 0;
   float frameTime = 0;
   float shakeDelta = 0.005f;
-  engine::Camera* selfCamera = nullptr;
+  engine::Ref<engine::Camera> selfCamera;
 };
 
 }  // namespace game

@@ -22,10 +22,10 @@ class ShowSponsor : public engine::Behaviour {
   // Authored with the scene.
   float minSponsor = 0;
   float maxSponsor = 0;
-  engine::GameObject* sponsorObj = nullptr;
-  std::vector<engine::GameObject*> displaySponsor;
+  engine::Ref<engine::GameObject> sponsorObj;
+  std::vector<engine::Ref<engine::GameObject>> displaySponsor;
   float holdTime = 1;
-  engine::ui::Slider* progressBar = nullptr;
+  engine::Ref<engine::ui::Slider> progressBar;
 
   void Start() override;
   void Update() override;

@@ -17,7 +17,7 @@ struct Sound {
   // True: the music group; false: the effects group.
   bool BGMType = false;
   // Made by the manager at start; never set in the scene.
-  engine::AudioSource* source = nullptr;
+  engine::Ref<engine::AudioSource> source;
 
   static void Reflect(engine::RecordBuilder<Sound>& r);
 };

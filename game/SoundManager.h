@@ -18,7 +18,7 @@ class SoundManager : public engine::Behaviour {
   std::string audioMixerBGM = "Music";
   std::vector<Sound> sounds;
   // The surviving manager.
-  static inline SoundManager* instance = nullptr;
+  static inline engine::Ref<SoundManager> instance;
 
   // The manager in the loaded scenes now (callers look it up at each call); null when none.
   static SoundManager* InScene();

@@ -36,7 +36,7 @@ constexpr float kTurnRate = 5.0f;
 constexpr float kNoDirection = 1e-10f;
 }  // namespace
 
-bool TeacherController::HasPoints(const std::vector<Transform*>& list, const char* field, size_t least) {
+bool TeacherController::HasPoints(const std::vector<engine::Ref<Transform>>& list, const char* field, size_t least) {
   size_t usable = 0;
   for (Transform* t : list)
     if (t) ++usable;

@@ -27,14 +27,14 @@ class TeacherController : public engine::Behaviour {
   static inline int inputCount = 0;
 
   // Authored with the scene.
-  std::vector<engine::Transform*> targets;
-  std::vector<engine::Transform*> faceTargets;
-  std::vector<engine::Transform*> towardPos;
-  std::vector<engine::Transform*> nearPlayerPos;
-  engine::NavMeshAgent* agent = nullptr;
+  std::vector<engine::Ref<engine::Transform>> targets;
+  std::vector<engine::Ref<engine::Transform>> faceTargets;
+  std::vector<engine::Ref<engine::Transform>> towardPos;
+  std::vector<engine::Ref<engine::Transform>> nearPlayerPos;
+  engine::Ref<engine::NavMeshAgent> agent;
   int currentTargetIndex = 0;
   int currentTargetFace = 0;
-  engine::Animator* animator = nullptr;
+  engine::Ref<engine::Animator> animator;
   float minSpeed = 3;
   float maxSpeed = 6;
   float minWaitTime = 1;
@@ -63,7 +63,7 @@ class TeacherController : public engine::Behaviour {
   // Index draw over `targets`, then a patrol move there.
   void MoveToRandomPatrolPoint();
   // Scene data checked once at start; a step whose data is missing is skipped.
-  bool HasPoints(const std::vector<engine::Transform*>& list, const char* field, size_t least);
+  bool HasPoints(const std::vector<engine::Ref<engine::Transform>>& list, const char* field, size_t least);
   void PlaySound(const char* name);
   float AgentSpeed() const;
 
@@ -72,9 +72,9 @@ class TeacherController : public engine::Behaviour {
   engine::SequenceHandle waitTimeCoroutine;
   bool towardTrigger = false;
   bool sponsorTrigger = false;
-  engine::AudioSource* walkingSFX = nullptr;
+  engine::Ref<engine::AudioSource> walkingSFX;
   engine::SequenceHandle downEvents;
-  Anomaly* anomaly = nullptr;
+  engine::Ref<Anomaly> anomaly;
   engine::Vector3 rootPos{0.0f};
 
   // What the start-up check found usable.

@@ -16,8 +16,8 @@ class Timer : public engine::Behaviour {
  public:
   // Authored with the scene.
   int minutes = 15;
-  engine::ui::Text* timerText = nullptr;
-  engine::ui::Text* timerResult = nullptr;
+  engine::Ref<engine::ui::Text> timerText;
+  engine::Ref<engine::ui::Text> timerResult;
 
   void Start() override;
   void Update() override;

@@ -10,7 +10,7 @@ namespace game {
 
 class YearTip : public engine::Behaviour {
  public:
-  engine::ui::Image* imageToFade = nullptr;
+  engine::Ref<engine::ui::Image> imageToFade;
   float fadeDuration = 2;
 
   void Start() override;

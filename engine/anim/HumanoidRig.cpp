@@ -101,7 +101,7 @@ bool HumanoidRig::BindExisting() {
       return false;
     }
   }
-  parts_ = std::move(found);
+  parts_.assign(found.begin(), found.end());
   for (int j = 0; j < JointCount; ++j)
     for (size_t i = 0; i < plan.size(); ++i)
       if (plan[i].name == kJointNames[j]) joints_[j] = parts_[i];
@@ -112,7 +112,7 @@ void HumanoidRig::Build() {
   const auto& plan = Plan();
   parts_.assign(plan.size(), nullptr);
   for (size_t i = 0; i < plan.size(); ++i) {
-    Transform* parent = plan[i].parent < 0 ? &transform() : parts_[plan[i].parent];
+    Transform* parent = plan[i].parent < 0 ? &transform() : parts_[plan[i].parent].get();
     GameObject* part = GameObject::Create(plan[i].name, parent);
     if (plan[i].mesh) {
       auto& renderer = part->AddComponent<MeshRenderer>();
@@ -168,6 +168,13 @@ void HumanoidRig::Refresh() {
 
 void HumanoidRig::Pose(float dt) {
   if (parts_.empty()) return;
+  for (const Ref<Transform>& part : parts_)
+    if (!part) {
+      // A part was destroyed: the rig stops posing rather than reach for what is gone.
+      Log::Warning("HumanoidRig on '{}': a part of the rig was destroyed; the rig stops posing", gameObject().path());
+      parts_.clear();
+      return;
+    }
   Refresh();
   const float h = laidOutHeight_;
 

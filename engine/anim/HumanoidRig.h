@@ -72,8 +72,9 @@ class HumanoidRig : public Behaviour {
   float SafeHeight() const;
   Color ColorOf(Slot slot) const;
 
-  std::vector<Transform*> parts_;  // parallel to Plan()
-  std::array<Transform*, JointCount> joints_{};
+  // The rig's own child objects, checked: game code may destroy one.
+  std::vector<Ref<Transform>> parts_;  // parallel to Plan()
+  std::array<Ref<Transform>, JointCount> joints_{};
   float walkWeight_ = 0.0f;
   float walkPhase_ = 0.0f;  // cycles, in [0, 1)
   float breathPhase_ = 0.0f;

@@ -2,8 +2,10 @@
 // engine-called entry points (Awake, OnEnable, Start, Update, OnDisable, OnDestroy, triggers).
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -71,6 +73,7 @@ class Component {
  private:
   friend class GameObject;
   friend class Engine;
+  friend std::shared_ptr<const bool> detail::AliveToken(const Component&);
   GameObject* gameObject_ = nullptr;
   const TypeInfo* typeInfo_ = nullptr;
   bool awoken_ = false;

@@ -224,6 +224,9 @@ void Engine::DestroyNow(GameObject& root, bool notify) {
     auto& roots = s->roots_;
     roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
   }
+  // References die before anything is freed: a component's destructor must not reach a
+  // sibling (or a component of another object of the subtree) that has already gone.
+  for (GameObject* o : order) o->MarkFreed();
   for (GameObject* o : order) {
     size_t idx = o->poolIndex_;
     assert(idx < pool_.size() && pool_[idx].get() == o);

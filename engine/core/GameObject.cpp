@@ -18,7 +18,27 @@ GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {
   components_.push_back(std::move(t));
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { MarkFreed(); }
+
+void GameObject::MarkFreed() {
+  // One shared cleared flag for objects nothing referred to: a Ref made from here on is dead.
+  static const std::shared_ptr<bool> freed = std::make_shared<bool>(false);
+  if (alive_)
+    *alive_ = false;
+  else
+    alive_ = freed;
+}
+
+namespace detail {
+std::shared_ptr<const bool> AliveToken(const GameObject& object) {
+  if (!object.alive_) object.alive_ = std::make_shared<bool>(true);
+  return object.alive_;
+}
+std::shared_ptr<const bool> AliveToken(const Component& component) {
+  assert(component.gameObject_ && "a Ref to a component that sits on no object");
+  return AliveToken(*component.gameObject_);
+}
+}  // namespace detail
 
 GameObject* GameObject::Create(std::string objectName, Transform* parent) {
   return Engine::Instance().CreateObject(std::move(objectName), nullptr, parent);

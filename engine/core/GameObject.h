@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
 #include <functional>
@@ -123,7 +124,10 @@ class GameObject {
   friend class Engine;
   friend class Scene;
   friend class Transform;
+  friend std::shared_ptr<const bool> detail::AliveToken(const GameObject&);
   explicit GameObject(std::string objectName);
+  // Every Ref to this object or its components reads as none from now on.
+  void MarkFreed();
   void Attach(std::unique_ptr<Component> component, const TypeInfo* type);
   static const TypeInfo* FindTypeInfoFor(const std::type_info& type);
   // Calls the each-object visitor over active live objects in scene order.
@@ -136,6 +140,7 @@ class GameObject {
   bool activeSelf_ = true;
   bool live_ = false;   // part of the running game (its components receive entry points)
   bool doomed_ = false;
+  mutable std::shared_ptr<bool> alive_;  // shared with the Refs to it; made on first use
 };
 
 template <typename T>

@@ -174,6 +174,31 @@ struct ValueCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   }
 };
 
+// Checked references read and write as the pointers above; a reference whose target has been
+// freed writes as null.
+template <>
+struct ValueCodec<Ref<GameObject>> {
+  static constexpr FieldKind kind = FieldKind::Object;
+  static Json ToJson(const Ref<GameObject>& r) { return ValueCodec<GameObject*>::ToJson(r.get()); }
+  static std::string FromJson(const Json& j, Ref<GameObject>& out, const ValueContext& ctx) {
+    GameObject* o = out.get();
+    std::string err = ValueCodec<GameObject*>::FromJson(j, o, ctx);
+    if (err.empty()) out = o;
+    return err;
+  }
+};
+template <typename T>
+struct ValueCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static constexpr FieldKind kind = FieldKind::ComponentRef;
+  static Json ToJson(const Ref<T>& r) { return ValueCodec<T*>::ToJson(r.get()); }
+  static std::string FromJson(const Json& j, Ref<T>& out, const ValueContext& ctx) {
+    T* c = out.get();
+    std::string err = ValueCodec<T*>::FromJson(j, c, ctx);
+    if (err.empty()) out = c;
+    return err;
+  }
+};
+
 template <typename E>
 struct ValueCodec<std::vector<E>> {
   static constexpr FieldKind kind = FieldKind::Array;
@@ -226,12 +251,35 @@ namespace detail {
 template <typename V>
 std::string ComponentTypeName();
 
+// The target type of a pointer or a Ref; void for any other value.
+template <typename V>
+struct RefTarget {
+  using type = void;
+};
+template <typename T>
+struct RefTarget<T*> {
+  using type = T;
+};
+template <typename T>
+struct RefTarget<Ref<T>> {
+  using type = T;
+};
+
+// A raw pointer to an object or a component (or an array of them): as a stored field it would
+// dangle once its target is freed, so stored fields take a Ref instead.
+template <typename V>
+struct IsRawReference : std::false_type {};
+template <typename T>
+struct IsRawReference<T*>
+    : std::bool_constant<std::is_same_v<std::remove_cv_t<T>, GameObject> || std::is_base_of_v<Component, T>> {};
+template <typename E>
+struct IsRawReference<std::vector<E>> : IsRawReference<E> {};
+
 template <typename V>
 void DescribeKind(FieldInfo& f) {
   f.kind = ValueCodec<V>::kind;
-  if constexpr (std::is_pointer_v<V>) {
-    if constexpr (!std::is_same_v<V, GameObject*>) f.refType = ComponentTypeName<std::remove_pointer_t<V>>();
-  }
+  using Target = typename RefTarget<V>::type;
+  if constexpr (!std::is_void_v<Target> && !std::is_same_v<Target, GameObject>) f.refType = ComponentTypeName<Target>();
   if constexpr (ValueCodec<V>::kind == FieldKind::Array) {
     auto e = std::make_shared<FieldInfo>();
     using E = typename V::value_type;
@@ -298,6 +346,7 @@ class FieldListBuilder {
   Self& self() { return static_cast<Self&>(*this); }
   template <typename V>
   Self& AddMember(std::string name, V T::*member, bool authored) {
+    static_assert(!detail::IsRawReference<V>::value, "a field that refers to an object or a component is a Ref");
     FieldInfo f;
     f.name = std::move(name);
     f.authored = authored;
@@ -326,6 +375,7 @@ class StaticsBuilder {
 
   template <typename V>
   StaticsBuilder& Static(std::string name, V* variable, bool authored = true) {
+    static_assert(!detail::IsRawReference<V>::value, "a value that refers to an object or a component is a Ref");
     FieldInfo f;
     f.name = std::move(name);
     f.authored = authored;

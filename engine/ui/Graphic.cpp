@@ -2,11 +2,8 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/scene/TypeRegistry.h"
-#include "engine/ui/Selectable.h"
 
 namespace engine::ui {
-
-Graphic::~Graphic() { Selectable::ForgetReferencesTo(*this); }
 
 void Graphic::SetColor(const Color& c) {
   if (c == color_) return;

@@ -20,7 +20,6 @@ class Graphic : public Behaviour {
   // No per-frame step of its own (see Component::HasUpdate).
   void Update() final {}
   bool HasUpdate() const final { return false; }
-  ~Graphic() override;
 
   // Whether the pointer stops at this graphic (and reaches the button or slider above it).
   bool raycastTarget = true;

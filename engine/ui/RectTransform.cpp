@@ -3,12 +3,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
-
-RectTransform::~RectTransform() { Selectable::ForgetReferencesTo(*this); }
 
 RectTransform::Placement RectTransform::PlaceIn(Vector2 parentMin, Vector2 parentSize) const {
   Vector2 lo = parentMin + parentSize * anchorMin;

@@ -17,8 +17,6 @@ namespace engine::ui {
 
 class RectTransform : public Component {
  public:
-  ~RectTransform() override;
-
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 pivot{0.5f, 0.5f};

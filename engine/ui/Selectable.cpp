@@ -6,30 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace engine::ui {
-
-namespace {
-// Every selectable alive, awake or not (frame thread only).
-std::vector<Selectable*>& Living() {
-  static std::vector<Selectable*> all;
-  return all;
-}
-}  // namespace
-
-Selectable::Selectable() { Living().push_back(this); }
-
-Selectable::~Selectable() { std::erase(Living(), this); }
-
-void Selectable::ForgetReferencesTo(const Component& part) {
-  for (Selectable* s : Living()) s->ForgetReference(part);
-}
-
-void Selectable::ForgetReference(const Component& part) {
-  if (targetGraphic == &part) targetGraphic = nullptr;
-}
 
 void Selectable::ApplyState(SelectionState state) {
   state_ = state;

@@ -18,9 +18,6 @@ enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 
 class Selectable : public Behaviour {
  public:
-  Selectable();
-  ~Selectable() override;
-
   // A widget that is not interactable still stops the pointer, but does nothing.
   bool interactable = true;
   // Tints multiplied into the target graphic's colour, one per state.
@@ -29,10 +26,13 @@ class Selectable : public Behaviour {
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   // The graphic that shows the state; when empty, the widget's default (a button's own Image).
-  Graphic* targetGraphic = nullptr;
+  Ref<Graphic> targetGraphic;
 
   bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
-  Graphic* tintedGraphic() const { return targetGraphic ? targetGraphic : DefaultTargetGraphic(); }
+  Graphic* tintedGraphic() const {
+    Graphic* g = targetGraphic.get();
+    return g ? g : DefaultTargetGraphic();
+  }
   // Sets the target graphic's tint for the state.
   void ApplyState(SelectionState state);
   SelectionState state() const { return state_; }
@@ -49,13 +49,8 @@ class Selectable : public Behaviour {
 
   static void Reflect(TypeBuilder<Selectable>& t);
 
-  // A widget part going away: every selectable that refers to it lets go, so that no
-  // reference outlives what it points to.
-  static void ForgetReferencesTo(const Component& part);
-
  protected:
   virtual Graphic* DefaultTargetGraphic() const { return nullptr; }
-  virtual void ForgetReference(const Component& part);
 
  private:
   SelectionState state_ = SelectionState::Normal;

@@ -63,11 +63,6 @@ void Slider::UpdateVisuals() {
   fillRect->anchorMax.x = normalizedValue();
 }
 
-void Slider::ForgetReference(const Component& part) {
-  Selectable::ForgetReference(part);
-  if (fillRect == &part) fillRect = nullptr;
-}
-
 void Slider::OnEnable() {
   Selectable::OnEnable();
   UpdateVisuals();

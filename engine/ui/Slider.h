@@ -17,7 +17,7 @@ class RectTransform;
 class Slider : public Selectable {
  public:
   // Its horizontal anchors are set to 0 and the value's fraction; the vertical ones stay.
-  RectTransform* fillRect = nullptr;
+  Ref<RectTransform> fillRect;
 
   float minValue() const { return minValue_; }
   float maxValue() const { return maxValue_; }
@@ -42,9 +42,6 @@ class Slider : public Selectable {
   void OnPointerDrag(Vector2 pointer) override;
 
   static void Reflect(TypeBuilder<Slider>& t);
-
- protected:
-  void ForgetReference(const Component& part) override;
 
  private:
   float Constrain(float v) const;

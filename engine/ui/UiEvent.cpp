@@ -13,6 +13,12 @@ void ListenerRecord::Reflect(RecordBuilder<ListenerRecord>& r) {
       .Field("method", &ListenerRecord::method);
 }
 
+void UiEvent::AddListener(const Component& subscriber, std::function<void()> listener) {
+  listeners_.push_back([alive = Ref<const Component>(&subscriber), listener = std::move(listener)] {
+    if (alive) listener();
+  });
+}
+
 void UiEvent::Invoke(const Component& owner, const char* eventName) const {
   const std::vector<ListenerRecord> records = persistentListeners;
   const std::vector<std::function<void()>> calls = listeners_;

@@ -3,6 +3,8 @@
 // registered method); data listeners run first, in their order, then code listeners.
 #pragma once
 
+#include "engine/core/Ref.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ namespace engine::ui {
 
 // A listener written in scene data: calls `method` of the `component` type on `target`.
 struct ListenerRecord {
-  GameObject* target = nullptr;
+  Ref<GameObject> target;
   std::string component;
   std::string method;
 
@@ -30,6 +32,9 @@ class UiEvent {
   std::vector<ListenerRecord> persistentListeners;
 
   void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  // A listener that belongs to a component (it captures `this`): it does nothing once the
+  // component's object is freed, though the widget may live on.
+  void AddListener(const Component& subscriber, std::function<void()> listener);
   // Removes the listeners added from code; the data listeners stay.
   void RemoveAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/core/MathUtil.h"
+#include "engine/core/Ref.h"
 #include "engine/core/System.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -73,11 +74,11 @@ class UiSystem : public System {
   bool ClickButton(const GameObject& object, std::string& error, std::string* note = nullptr);
 
   // The topmost modal panel shown at the last pointer dispatch; null when none is open.
-  const GameObject* openModal() const { return modal_; }
+  const GameObject* openModal() const { return modal_.get(); }
 
   // The widget under the pointer and the one the pointer went down on (until it goes up).
-  ui::Selectable* hovered() const { return hovered_; }
-  ui::Selectable* pressed() const { return pressed_; }
+  ui::Selectable* hovered() const { return hovered_.get(); }
+  ui::Selectable* pressed() const { return pressed_.get(); }
 
   // Components register while enabled.
   void AddCanvas(ui::Canvas& canvas);
@@ -109,10 +110,11 @@ class UiSystem : public System {
 
   std::vector<ui::Canvas*> canvases_;
   std::vector<ui::Selectable*> selectables_;
-  ui::Selectable* hovered_ = nullptr;
-  ui::Selectable* pressed_ = nullptr;
+  // Kept from frame to frame, so checked: a widget or panel may be freed in between.
+  Ref<ui::Selectable> hovered_;
+  Ref<ui::Selectable> pressed_;
   std::optional<int64_t> releaseAfterFrame_;
-  const GameObject* modal_ = nullptr;
+  Ref<const GameObject> modal_;
   UiDrawList drawList_;
   HitList hits_;
   std::vector<ui::Canvas*> sorted_;

@@ -309,7 +309,7 @@ TEST_F(TeacherPatrolTest, AnApproachHeadsForTheNearPointOnItsSide) {
     Load(Fixed(0.5f, 100, [x = c.x](Threat& t) {
       t.towardPos.resize(1);
       t.towardPos[0]->SetPosition({x, 0, -6});
-      t.control->towardPos = t.towardPos;
+      t.control->towardPos.assign(t.towardPos.begin(), t.towardPos.end());
       t.control->triggerSpeed = 2.25f;
       t.control->minSpeed = 4;
       t.control->maxSpeed = 5;

@@ -86,10 +86,10 @@ void BuildTeacher(const ThreatOptions& options, Threat& t) {
 
   auto& c = t.teacher->AddComponent<game::TeacherController>();
   t.control = &c;
-  c.targets = t.targets;
-  c.faceTargets = t.faceTargets;
-  c.towardPos = t.towardPos;
-  c.nearPlayerPos = t.nearPlayerPos;
+  c.targets.assign(t.targets.begin(), t.targets.end());
+  c.faceTargets.assign(t.faceTargets.begin(), t.faceTargets.end());
+  c.towardPos.assign(t.towardPos.begin(), t.towardPos.end());
+  c.nearPlayerPos.assign(t.nearPlayerPos.begin(), t.nearPlayerPos.end());
   c.minTriggerKey = 30;
   c.maxTriggerKey = 45;
   c.minTriggerSc = 8;
@@ -108,7 +108,7 @@ void BuildTeacher(const ThreatOptions& options, Threat& t) {
     o->SetActive(false);
     t.anomalies.push_back(o);
   }
-  t.anomaly->anomalyObj = t.anomalies;
+  t.anomaly->anomalyObj.assign(t.anomalies.begin(), t.anomalies.end());
 }
 
 void BuildThreatScene(const ThreatOptions& options, Threat& t) {

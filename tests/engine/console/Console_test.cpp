@@ -35,14 +35,15 @@ class Dial : public Behaviour {
   Vector4 v4{0, 0.25f, 0.5f, 1};
   Quaternion turn{1, 0, 0, 0};
   Color tint{1, 0.5f, 0, 1};
-  GameObject* target = nullptr;
-  Dial* peer = nullptr;
+  Ref<GameObject> target;
+  Ref<Dial> peer;
   std::vector<std::string> words{"a", "b c"};
   std::vector<Slot> slots{{"A", 2}};
   float secret = 7;
   int calls = 0;
 
   void Poke() { ++calls; }
+  void Vanish() { GameObject::Destroy(&gameObject()); }
   static void Reflect(TypeBuilder<Dial>& t) {
     t.Field("flag", &Dial::flag)
         .Field("count", &Dial::count)
@@ -61,6 +62,7 @@ class Dial : public Behaviour {
         .Private("secret", &Dial::secret)
         .ReadOnly("calls", [](const Dial& d) { return d.calls; })
         .Method("Poke", &Dial::Poke)
+        .Method("Vanish", &Dial::Vanish)
         .Static("isFacingDown", &Dial::isFacingDown)
         .Static("level", &Dial::level);
   }
@@ -344,6 +346,45 @@ TEST_F(ConsoleTest, CallRunsTheRegisteredMethod) {
   Run({"call Teacher:Dial.Poke", "call Guide_Phone (1):Dial.Poke", "call Teacher:Dial.Poke"});
   EXPECT_EQ(DialOn("Teacher")->calls, 2);
   EXPECT_EQ(Run({"get Teacher:Dial.calls"}), std::vector<std::string>{"Teacher:Dial.calls = 2"});
+}
+
+TEST_F(ConsoleTest, AReferenceToAnObjectThatIsGonePrintsNull) {
+  // Keeper is persistent, so its fields outlive a scene load.
+  GameObject* keeper = GameObject::Create("Keeper");
+  keeper->AddComponent<Dial>();
+  GameObject::DontDestroyOnLoad(keeper);
+  GameObject::Create("Shelf")->AddComponent<Dial>();
+  GameObject::DontDestroyOnLoad(GameObject::Find("Shelf"));
+  struct Case {
+    const char* field;  // a field of a Dial, set to `value` first
+    const char* value;
+    const char* printed;  // as printed before the target goes
+    std::vector<const char*> end;  // the lines that end the target
+    const char* after;  // as printed after them
+  };
+  const Case cases[] = {
+      // Destroy: the object still answers until the end of the frame.
+      {"Main Camera:Dial.target", "Teacher", "Teacher", {"call Teacher:Dial.Vanish"}, "Teacher"},
+      {"Main Camera:Dial.target", "Teacher", "Teacher", {"call Teacher:Dial.Vanish", "frames 1"}, "null"},
+      {"Main Camera:Dial.peer", "Canvas/Twin", "Canvas/Twin", {"call Canvas/Twin:Dial.Vanish", "frames 1"}, "null"},
+      // Another object's end leaves it be.
+      {"Main Camera:Dial.target", "Guide_Phone (1)", "Canvas/Answer/Guide_Phone (1)",
+       {"call Canvas/Twin:Dial.Vanish", "frames 1"}, "Canvas/Answer/Guide_Phone (1)"},
+      // A scene load frees the old scene's objects but not the persistent ones.
+      {"Keeper:Dial.target", "Main Camera", "Main Camera", {"load Empty", "frames 1"}, "null"},
+      {"Keeper:Dial.peer", "Main Camera", "Main Camera", {"load Empty", "frames 1"}, "null"},
+      {"Keeper:Dial.target", "Shelf", "Shelf", {"load Empty", "frames 1"}, "Shelf"},
+      {"Keeper:Dial.peer", "Shelf", "Shelf", {"load Empty", "frames 1"}, "Shelf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.value + " then " + c.end.back());
+    ASSERT_TRUE(engine.LoadSceneNow("Room"));
+    ASSERT_EQ(console.Execute(std::string("set ") + c.field + " " + c.value).exitCode, 0);
+    EXPECT_EQ(Get(c.field), std::string(c.field) + " = " + c.printed);
+    for (const char* line : c.end) ASSERT_EQ(console.Execute(line).exitCode, 0) << line;
+    EXPECT_EQ(Get(c.field), std::string(c.field) + " = " + c.after);
+    Run({"frames 1"});  // the first case's destruction is still pending
+  }
 }
 
 TEST_F(ConsoleTest, ExpectComparesWithEveryOperator) {

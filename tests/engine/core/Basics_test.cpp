@@ -267,4 +267,36 @@ TEST_F(QueueTest, WorkPostedWhileDrainingWaitsForTheNextFrame) {
   EXPECT_EQ(second, 1);
 }
 
+TEST_F(QueueTest, PostedWorkForAnObjectThatIsGoneDoesNotRun) {
+  struct Case {
+    const char* what;
+    bool destroy;
+    bool freedBeforePost;  // a frame ends between the destruction and the post
+    bool runs;
+  };
+  const Case cases[] = {
+      {"still there", false, false, true},
+      {"destroyed, still answering until the end of the frame", true, false, true},
+      {"freed", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* o = GameObject::Create("Target");
+    Ref<testsupport::Recorder> rec = &o->AddComponent<testsupport::Recorder>();
+    Ref<GameObject> obj = o;
+    if (c.destroy) GameObject::Destroy(o);
+    if (c.freedBeforePost) engine.Frame();
+    int ran = 0;
+    std::thread poster([&, rec, obj] {
+      engine.mainThreadQueue().PostTo(rec, [&](testsupport::Recorder&) { ++ran; });
+      engine.mainThreadQueue().PostTo(obj, [&](GameObject&) { ++ran; });
+    });
+    poster.join();
+    engine.Frame();
+    EXPECT_EQ(ran, c.runs ? 2 : 0);
+    if (!c.destroy) GameObject::Destroy(o);
+    engine.Frame();
+  }
+}
+
 }  // namespace

@@ -16,7 +16,7 @@ using namespace engine;
 namespace {
 
 struct Listener {
-  GameObject* target = nullptr;
+  Ref<GameObject> target;
   std::string component;
   std::string method;
   static void Reflect(RecordBuilder<Listener>& r) {
@@ -33,9 +33,9 @@ class Gadget : public Behaviour {
   bool flag = false;
   Vector3 offset{0};
   Color tint{};
-  GameObject* target = nullptr;
-  Gadget* peer = nullptr;
-  std::vector<GameObject*> items;
+  Ref<GameObject> target;
+  Ref<Gadget> peer;
+  std::vector<Ref<GameObject>> items;
   std::vector<Listener> onClick;
   float secret = 0;
   int pokes = 0;
@@ -140,6 +140,32 @@ TEST_F(SceneLoaderTest, ReferencesResolveForwardAndIntoInactiveObjects) {
   EXPECT_EQ(guide->onClick[0].target, At("Teacher"));
   EXPECT_EQ(guide->onClick[0].component, "Gadget");
   EXPECT_EQ(guide->onClick[0].method, "Poke");
+}
+
+TEST_F(SceneLoaderTest, LoadedReferencesGoWithTheirSceneAndStayWithPersistentObjects) {
+  ASSERT_TRUE(engine.LoadSceneNow("Good")) << engine.lastLoadError();
+  GameObject::DontDestroyOnLoad(At("Main Camera"));
+  GameObject::DontDestroyOnLoad(At("Teacher"));
+  texts["Bare"] = R"({"objects": [{"name": "Floor"}]})";
+  engine.RequestSceneLoad("Bare");
+  engine.Frame();
+  ASSERT_EQ(engine.activeScene()->name(), "Bare");
+  struct Case {
+    const char* holder;  // a persistent object with a Gadget
+    const char* field;
+    Json after;
+  };
+  const Case cases[] = {
+      {"Main Camera", "target", nullptr},  // was Canvas/Answer/Guide_Phone (1)
+      {"Main Camera", "items", Json::array({"Teacher", nullptr})},
+      {"Teacher", "peer", "Main Camera"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.holder) + ":Gadget." + c.field);
+    GameObject* holder = GameObject::Find(c.holder);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(GetField(*holder->GetComponent<Gadget>(), c.field), c.after);
+  }
 }
 
 TEST_F(SceneLoaderTest, PrefabInstanceTakesOverridesExtrasAndKeepsItsOwnReferences) {

@@ -24,9 +24,9 @@ class Probe : public Behaviour {
   Vector4 v4{0};
   Quaternion turn{1, 0, 0, 0};
   Color tint{};
-  GameObject* target = nullptr;
-  Probe* peer = nullptr;
-  std::vector<GameObject*> pictures;
+  Ref<GameObject> target;
+  Ref<Probe> peer;
+  std::vector<Ref<GameObject>> pictures;
   std::vector<Slot> slots;
   float secret = 0;
   int calls = 0;

@@ -363,6 +363,19 @@ TEST_F(ModalTest, AWidgetHeldWhenThePanelOpensHearsNothingMore) {
   EXPECT_EQ(ui().openModal(), panel);
 }
 
+TEST_F(ModalTest, APanelFreedAfterThePointerPassReadsAsNoOpenPanel) {
+  // Closes the panel in an Update, after this frame's pointer pass has seen it open.
+  struct Closer : engine::Behaviour {
+    GameObject* panel = nullptr;
+    void Update() override { GameObject::Destroy(panel); }
+  };
+  engine.Frame();
+  ASSERT_EQ(ui().openModal(), panel);
+  GameObject::Create("Closer")->AddComponent<Closer>().panel = panel;
+  engine.Frame();
+  EXPECT_EQ(ui().openModal(), nullptr);
+}
+
 TEST_F(ModalTest, ClickButtonOnACoveredButtonGivesThePressToThePanelAndSaysSo) {
   engine.Frame();
   for (ui::Button* b : {behind, aside, onTop}) {

@@ -87,6 +87,31 @@ TEST_F(WidgetTest, ButtonBoundToItsOwnClickStopsAtTheFirstRepeat) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Canvas/Echo: Button.Click called again while it runs")) << log.lines()[0].text;
 }
 
+TEST_F(WidgetTest, ListenersOfAFreedObjectAreSkippedWhileTheButtonLivesOn) {
+  ui::Button& b = MakeButton("Ok", canvas, {500, 500}, {100, 100});
+  for (bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "receiver freed" : "receiver there");
+    GameObject* receiver = GameObject::Create("Receiver");
+    auto& counter = receiver->AddComponent<Counter>();
+    int codeHits = 0;
+    b.onClick.RemoveAllListeners();
+    // A record naming the receiver, and a listener the receiver added for itself.
+    b.onClick.persistentListeners = {{receiver, "UiTestCounter", "Hit"}};
+    b.onClick.AddListener(counter, [&] { ++codeHits; });
+    if (freed) GameObject::Destroy(receiver);
+    engine.Frame();
+    engine::LogCapture log;
+    b.Click();
+    EXPECT_EQ(codeHits, freed ? 0 : 1);
+    EXPECT_EQ(log.Contains(LogLevel::Error, "target object is missing"), freed);
+    if (!freed) {
+      EXPECT_EQ(counter.hits, 1);
+      GameObject::Destroy(receiver);
+      engine.Frame();
+    }
+  }
+}
+
 TEST_F(WidgetTest, ListenerMayHideItsOwnPanelAndEditTheListeners) {
   GameObject* panel = MakeRect("Panel", canvas, {500, 500}, {300, 300});
   ui::Button& b = MakeButton("Close", panel, {150, 150}, {100, 100});
