@@ -33,7 +33,7 @@ int FramesToPlay() {
   return n > 0 ? n : 20000;
 }
 
-constexpr int kGames = 4;
+constexpr int kGames = 8;
 
 class RandomPlayTest : public GameTest, public ::testing::WithParamInterface<int> {
  protected:

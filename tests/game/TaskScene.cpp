@@ -81,7 +81,7 @@ void BuildTasks(engine::Scene& scene, const TaskOptions& options, Tasks& t) {
   t.sponsor->minSponsor = options.minSponsor;
   t.sponsor->maxSponsor = options.maxSponsor;
   t.sponsor->sponsorObj = t.sponsorPanel;
-  t.sponsor->displaySponsor = t.sponsorContents;
+  t.sponsor->displaySponsor.assign(t.sponsorContents.begin(), t.sponsorContents.end());
   t.sponsor->progressBar = t.holdBar;
 
   // The sheet on the desk and the result panel's lines.
@@ -96,7 +96,7 @@ void BuildTasks(engine::Scene& scene, const TaskOptions& options, Tasks& t) {
   t.timeLeft = Label("TimeLeft", result);
   t.timerText = Label("TimerText", result);
   t.sheet = &t.seat->AddComponent<game::RandomAnswer>();
-  t.sheet->letterSlots = t.slots;
+  t.sheet->letterSlots.assign(t.slots.begin(), t.slots.end());
   t.sheet->answerText = t.answerText;
   t.sheet->answerResult = t.answered;
   t.sheet->correctResult = t.correct;
