@@ -355,13 +355,7 @@ TEST_F(AnswerSheetTest, MissingSceneDataIsReportedOnceAndOnlyItsStepIsSkipped) {
     TaskOptions o;
     o.tweak = c.leaveOut;
     LoadTasks(o);
-    if (*c.field) {
-      EXPECT_EQ(log.Count(LogLevel::Error), 1);
-      EXPECT_TRUE(log.Contains(LogLevel::Error, "PlayerSeat")) << "names the object";
-      EXPECT_TRUE(log.Contains(LogLevel::Error, c.field)) << "names the field";
-    } else {
-      EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    }
+    ExpectReported(log, "PlayerSeat", c.field);
     // The keys enter answers whatever is missing, and the exam ends as before.
     tasks.search->GetAnswer();
     engine.Frame();

@@ -522,13 +522,7 @@ TEST_F(KeySearchTest, MissingSceneDataIsReportedOnceAndOnlyItsStepIsSkipped) {
     TaskOptions o;
     o.tweak = c.leaveOut;
     LoadTasks(o);
-    if (*c.field) {
-      EXPECT_EQ(log.Count(LogLevel::Error), 1);
-      EXPECT_TRUE(log.Contains(LogLevel::Error, "PhoneCam")) << "names the object";
-      EXPECT_TRUE(log.Contains(LogLevel::Error, c.field)) << "names the field";
-    } else {
-      EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    }
+    ExpectReported(log, "PhoneCam", c.field);
     // The keys work whatever is missing.
     GoTo(View::Phone);
     PressRight();

@@ -300,13 +300,7 @@ TEST_F(SponsorPopupTest, MissingSceneDataIsReportedOnceAndOnlyItsStepIsSkipped) 
     ResetClassWideValues();
     engine::LogCapture log;
     Start(0.25f, 0.5f, c.leaveOut);
-    if (*c.field) {
-      EXPECT_EQ(log.Count(LogLevel::Error), 1);
-      EXPECT_TRUE(log.Contains(LogLevel::Error, "PhoneCam")) << "names the object";
-      EXPECT_TRUE(log.Contains(LogLevel::Error, c.field)) << "names the field";
-    } else {
-      EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    }
+    ExpectReported(log, "PhoneCam", c.field);
     // It still comes, plays, and closes on a hold.
     BringUp();
     EXPECT_TRUE(SoundPlaying("Sponsor"));

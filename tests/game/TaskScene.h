@@ -92,6 +92,18 @@ class TaskTest : public ExamTest {
   // lets the glide to the sheet end.
   void LoadTasks(const TaskOptions& options = {}, bool settle = true);
 
+  // After a load with a piece of scene data left out: one error line that names the object and
+  // the field, or none when `field` is empty (nothing left out).
+  static void ExpectReported(const engine::LogCapture& log, const char* object, const char* field) {
+    if (*field) {
+      EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, object)) << "names the object";
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, field)) << "names the field";
+    } else {
+      EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    }
+  }
+
   // Registered fields, run-time ones included.
   template <typename T>
   T Field(engine::Component& c, std::string_view name) {
