@@ -16,21 +16,38 @@ constexpr int kLastPanel = 4;
 }  // namespace
 
 void MainMenu::Start() {
-  StartSequence(PlayMusic());
+  music_ = StartSequence(PlayMusic());
   engine::Time::SetTimeScale(1);
-  void (MainMenu::*launches[])() = {nullptr, nullptr, &MainMenu::Level_4};
+  CheckSceneData();
+  void (MainMenu::*launches[])() = {&MainMenu::Level_2, &MainMenu::Level_3, &MainMenu::Level_4};
   for (size_t i = 0; i < level.size() && i < 3; ++i) {
     if (!level[i]) continue;
     level[i]->SetActive(true);
     engine::Transform* child = level[i]->transform().GetChild(0);
     auto* button = child ? child->gameObject().GetComponent<engine::ui::Button>() : nullptr;
     if (!button) {
-      engine::Log::Error("MainMenu: level entry '{}' has no button on its child 0", level[i]->path());
+      engine::Log::Error("MainMenu on '{}': level[{}]: '{}' has no button on its child 0", gameObject().path(), i,
+                         level[i]->path());
       continue;
     }
-    // Levels 2 and 3 open through the level advertisement, which is not part of this build yet.
-    if (auto launch = launches[i]) button->onClick.AddListener(*this, [this, launch] { (this->*launch)(); });
+    auto launch = launches[i];
+    button->onClick.AddListener(*this, [this, launch] { (this->*launch)(); });
   }
+}
+
+// One line per missing entry now, rather than a launch or a page turn that silently does nothing.
+void MainMenu::CheckSceneData() const {
+  const std::string self = gameObject().path();
+  auto check = [&](const std::vector<engine::Ref<engine::GameObject>>& list, const char* field, size_t expected) {
+    if (list.size() < expected)
+      engine::Log::Error("MainMenu on '{}': {} holds {} entries, needs {}", self, field, list.size(), expected);
+    for (size_t i = 0; i < list.size(); ++i)
+      if (!list[i]) engine::Log::Error("MainMenu on '{}': {}[{}] is not assigned", self, field, i);
+  };
+  check(level, "level", 3);
+  check(day, "day", 4);
+  check(helpPanels, "helpPanels", 1);
+  if (!fadeOut) engine::Log::Error("MainMenu on '{}': fadeOut is not assigned", self);
 }
 
 engine::Sequence MainMenu::PlayMusic() {
@@ -40,17 +57,20 @@ engine::Sequence MainMenu::PlayMusic() {
 
 void MainMenu::JumpGame(int levelNumber) {
   engine::Log::Info("qzt JumpGame {}", levelNumber);
+  if (levelNumber < 1 || levelNumber > 4) {
+    engine::Log::Error("MainMenu on '{}': there is no day {} to launch", gameObject().path(), levelNumber);
+    return;
+  }
   SFX();
   std::string sceneName = "Level_" + std::to_string(levelNumber);
   size_t card = static_cast<size_t>(levelNumber - 1);
-  if (levelNumber >= 1 && card < day.size() && day[card])
-    day[card]->SetActive(true);
-  else
-    engine::Log::Error("MainMenu: no intro card for level {}", levelNumber);
+  if (card < day.size() && day[card]) day[card]->SetActive(true);
+  StopSequence(music_);
   if (auto* s = SoundManager::InScene()) {
     s->Stop("BGM");
     s->Play("IntroDay");
   }
+  // A second launch runs its own sequence; whichever ends first loads its level.
   StartSequence(Launch(std::move(sceneName)));
 }
 
@@ -93,6 +113,8 @@ void MainMenu::Reflect(engine::TypeBuilder<MainMenu>& t) {
       .Field("fadeOut", &MainMenu::fadeOut)
       .Private("currentPanel", &MainMenu::currentPanel)
       .Method("Level_1", &MainMenu::Level_1)
+      .Method("Level_2", &MainMenu::Level_2)
+      .Method("Level_3", &MainMenu::Level_3)
       .Method("Level_4", &MainMenu::Level_4)
       .Method("NextPanel", &MainMenu::NextPanel)
       .Method("PrevPanel", &MainMenu::PrevPanel)

@@ -23,6 +23,9 @@ class MainMenu : public engine::Behaviour {
   void Start() override;
 
   void Level_1() { JumpGame(1); }
+  // Days 2 and 3 launch at once until the level advertisement stands in between.
+  void Level_2() { JumpGame(2); }
+  void Level_3() { JumpGame(3); }
   void Level_4() { JumpGame(4); }
   void JumpGame(int levelNumber);
   void NextPanel();
@@ -34,10 +37,14 @@ class MainMenu : public engine::Behaviour {
   static void Reflect(engine::TypeBuilder<MainMenu>& t);
 
  private:
+  void CheckSceneData() const;
   engine::Sequence PlayMusic();
   engine::Sequence Launch(std::string sceneName);
 
   int currentPanel = 0;
+  // The delayed start of "BGM": a launch stops it, or it would start the music after the
+  // launch and the sound manager would carry it into the exam.
+  engine::SequenceHandle music_;
 };
 
 }  // namespace game

@@ -37,7 +37,13 @@ constexpr int kGames = 8;
 
 class RandomPlayTest : public GameTest, public ::testing::WithParamInterface<int> {
  protected:
-  RandomPlayTest() { engine::SceneLoader::Install(engine); }
+  RandomPlayTest() {
+    engine::SceneLoader::Install(engine);
+    // The menu launches every day; a day this build does not ship yet is an empty room.
+    for (const char* day : {"Level_2", "Level_3", "Level_4"})
+      if (!engine::SceneLoader::SceneExists(day))
+        engine.RegisterScene(day, [](engine::Scene&) { engine::GameObject::Create("Stand-in"); });
+  }
 
   // The buttons a player could press now: on active objects, enabled.
   std::vector<engine::GameObject*> Buttons() {
