@@ -1,7 +1,10 @@
 // Benchmarks of the renderer on a real window: a frame of a furnished classroom (about 150
 // mesh renderers, lights, an interface) beside an empty frame (clear, copy and swap) on a
 // window of the same size, so the cost of the scene stands apart from the cost of presenting.
-// Set CRIBSHEET_BENCH_SCREENSHOT to a PNG path to keep a picture of the room.
+// The shipped hall of the last exam (Level_4, about 50 pupils) is measured the same way, from
+// the player's seat in free look.
+// Set CRIBSHEET_BENCH_SCREENSHOT to a PNG path to keep a picture of the room (the hall's picture
+// goes beside it with "_hall" before the extension).
 #include "engine/app/Platform.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Engine.h"
@@ -13,12 +16,16 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Renderer.h"
+#include "engine/input/Input.h"
 #include "engine/scene/EngineTypes.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/GameTypes.h"
+#include "game/PlayerMode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +144,32 @@ struct Rig {
   std::string error;
 
   explicit Rig(bool furnished) {
+    if (!Open()) return;
+    engine.RegisterScene("Bench", [furnished](engine::Scene&) {
+      if (furnished) Classroom();
+    });
+    ok = engine.LoadSceneNow("Bench");
+    // Warm-up: batches built, textures uploaded, texts rasterised.
+    engine.RunFrames(3);
+  }
+  // A shipped scene of assets/scenes, played past its opening into free look.
+  explicit Rig(const char* scene) {
+    game::RegisterGameTypes();
+    if (!Open()) return;
+    engine::SceneLoader::Install(engine);
+    ok = engine.LoadSceneNow(scene);
+    if (!ok) {
+      error = engine.lastLoadError();
+      return;
+    }
+    // The day's card fades and the view glides to the sheet; the right button then lifts the head.
+    engine.RunFrames(240);
+    engine::Input::QueueMouseButton(1, true);
+    engine.Frame();
+    engine::Input::QueueMouseButton(1, false);
+    engine.RunFrames(60);
+  }
+  bool Open() {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     engine::RegisterEngineTypes();
     engine::RenderSettings::Reset();
@@ -144,14 +177,9 @@ struct Rig {
     platform = engine::CreateSdlPlatform();
     engine::PlatformOptions options;
     options.vsync = false;
-    if (!platform->Init(options, error)) return;
+    if (!platform->Init(options, error)) return false;
     engine.pumpEvents = [this] { platform->PumpEvents(); };
-    engine.RegisterScene("Bench", [furnished](engine::Scene&) {
-      if (furnished) Classroom();
-    });
-    ok = engine.LoadSceneNow("Bench");
-    // Warm-up: batches built, textures uploaded, texts rasterised.
-    engine.RunFrames(3);
+    return true;
   }
   ~Rig() {
     engine.pumpEvents = nullptr;
@@ -202,5 +230,27 @@ void ClassroomFrame(benchmark::State& state) {
   Report(state, rig, ProcessCpuSeconds() - cpu);
 }
 BENCHMARK(ClassroomFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void HallFrame(benchmark::State& state) {
+  Rig rig("Level_4");
+  if (!rig.ok) {
+    state.SkipWithError(("no hall: " + rig.error).c_str());
+    return;
+  }
+  if (const char* shot = std::getenv("CRIBSHEET_BENCH_SCREENSHOT")) {
+    std::string path = shot, error;
+    const size_t dot = path.rfind('.');
+    path.insert(dot == std::string::npos ? path.size() : dot, "_hall");
+    if (!rig.platform->SaveScreenshot(path, error)) engine::Log::Error("{}", error);
+  }
+  double cpu = ProcessCpuSeconds();
+  for (auto _ : state) {
+    // A lost exam hides the teacher; the hall is measured with the exam going on.
+    game::PlayerMode::isGameOver = false;
+    rig.engine.Frame();
+  }
+  Report(state, rig, ProcessCpuSeconds() - cpu);
+}
+BENCHMARK(HallFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

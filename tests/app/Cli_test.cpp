@@ -123,9 +123,11 @@ TEST(CliTest, ScriptExitCodes) {
   }
 }
 
-// Scripts that play the shipped first exam: its threats (the patrol, the facing-down timer, an
-// anomaly seen and one ignored, an approach, the caught meter and its freeze) and two losses.
-TEST(CliTest, ScriptsPlayTheShippedFirstExam) {
+// Scripts that play the shipped exams: the first day's threats (the patrol, the facing-down timer,
+// an anomaly seen and one ignored, an approach, the caught meter and its freeze) and two losses;
+// for each later day its values, a minute of patrol that never catches the player, and each of
+// its anomalies seen.
+TEST(CliTest, ScriptsPlayTheShippedExams) {
   struct Case {
     const char* script;
     std::vector<const char*> present;
@@ -134,6 +136,9 @@ TEST(CliTest, ScriptsPlayTheShippedFirstExam) {
       {"threats.txt", {"sounds = Anomaly Glitch\n", "qzt caught: the exam is lost"}},
       {"lose_by_time.txt", {"qzt caught: the exam is lost"}},
       {"lose_by_wrong_answers.txt", {"qzt caught: the exam is lost"}},
+      {"level2.txt", {"Anomaly/Still Teacher"}},
+      {"level3.txt", {"Canvas/QteCanvas/Sponsor/Night Bus"}},
+      {"level4.txt", {"Anomaly/Chair Stack"}},
   };
   const std::string shipped = std::string(CRIBSHEET_FIXTURES_DIR) + "/../../assets";
   for (const Case& c : cases) {

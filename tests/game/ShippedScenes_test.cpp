@@ -9,6 +9,9 @@
 #include "game/PlayerMode.h"
 #include "game/SoundManager.h"
 
+#include <string>
+#include <vector>
+
 namespace gametest {
 namespace {
 
@@ -32,7 +35,7 @@ class ShippedScenesTest : public GameTest {
 };
 
 TEST_F(ShippedScenesTest, EveryShippedSceneLoadsCleanly) {
-  for (const char* name : {"0_Menu", "Level_1", "Level_End"}) {
+  for (const char* name : {"0_Menu", "Level_1", "Level_2", "Level_3", "Level_4", "Level_End"}) {
     SCOPED_TRACE(name);
     LoadClean(name);
   }
@@ -58,26 +61,34 @@ TEST_F(ShippedScenesTest, TheExamSceneHasEverythingThePlayerViewLooksUp) {
   EXPECT_EQ(camera->GetComponent<engine::Camera>()->fieldOfView, 30.0f);
 }
 
+// Every day's panels call the player view; the ending is offered on the last day's result only.
 TEST_F(ShippedScenesTest, ThePanelButtonsCallThePlayerView) {
-  LoadClean("Level_1", 30);
   struct Case {
     const char* button;
     const char* method;
   };
-  for (const Case c : {Case{"Canvas/IAA_Panel/Btn_Decline", "ShowResult"}, Case{"Canvas/Result/Btn_Restart", "RestartGame"},
-                       Case{"Canvas/Result/Btn_Menu", "MainMenu"}, Case{"Canvas/Result/Btn_Ending", "EndGame"},
-                       Case{"Canvas/Pause/Btn_Resume", "PauseGame"}, Case{"Canvas/Pause/Btn_Restart", "RestartGame"},
-                       Case{"Canvas/Pause/Btn_Menu", "MainMenu"}}) {
-    SCOPED_TRACE(c.button);
-    engine::Transform* t = engine.activeScene()->FindRoot("Canvas")->transform().Find(std::string(c.button).substr(7));
-    ASSERT_NE(t, nullptr);
-    auto* button = t->gameObject().GetComponent<engine::ui::Button>();
-    ASSERT_NE(button, nullptr);
-    ASSERT_EQ(button->onClick.persistentListeners.size(), 1u);
-    const auto& l = button->onClick.persistentListeners[0];
-    EXPECT_EQ(l.target, GameObject::Find("Main Camera"));
-    EXPECT_EQ(l.component, "PlayerMode");
-    EXPECT_EQ(l.method, c.method);
+  for (const char* level : {"Level_1", "Level_2", "Level_3", "Level_4"}) {
+    SCOPED_TRACE(level);
+    LoadClean(level, 30);
+    const bool last = std::string(level) == "Level_4";
+    engine::Transform& canvas = engine.activeScene()->FindRoot("Canvas")->transform();
+    EXPECT_EQ(canvas.Find("Result/Btn_Ending") != nullptr, last);
+    std::vector<Case> cases = {Case{"IAA_Panel/Btn_Decline", "ShowResult"}, Case{"Result/Btn_Restart", "RestartGame"},
+                               Case{"Result/Btn_Menu", "MainMenu"},         Case{"Pause/Btn_Resume", "PauseGame"},
+                               Case{"Pause/Btn_Restart", "RestartGame"},    Case{"Pause/Btn_Menu", "MainMenu"}};
+    if (last) cases.push_back(Case{"Result/Btn_Ending", "EndGame"});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.button);
+      engine::Transform* t = canvas.Find(c.button);
+      ASSERT_NE(t, nullptr);
+      auto* button = t->gameObject().GetComponent<engine::ui::Button>();
+      ASSERT_NE(button, nullptr);
+      ASSERT_EQ(button->onClick.persistentListeners.size(), 1u);
+      const auto& l = button->onClick.persistentListeners[0];
+      EXPECT_EQ(l.target, GameObject::Find("Main Camera"));
+      EXPECT_EQ(l.component, "PlayerMode");
+      EXPECT_EQ(l.method, c.method);
+    }
   }
 }
 
