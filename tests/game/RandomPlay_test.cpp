@@ -23,7 +23,7 @@ namespace {
 
 using engine::KeyCode;
 
-const char* const kScenes[] = {"0_Menu", "Level_1", "Level_End"};
+const char* const kScenes[] = {"0_Menu", "Level_1", "Level_2", "Level_3", "Level_4", "Level_End"};
 // The one error line the game logs by design.
 const char* const kAllowedError = "没有 teachercontrl";
 
@@ -37,13 +37,7 @@ constexpr int kGames = 8;
 
 class RandomPlayTest : public GameTest, public ::testing::WithParamInterface<int> {
  protected:
-  RandomPlayTest() {
-    engine::SceneLoader::Install(engine);
-    // The menu launches every day; a day this build does not ship yet is an empty room.
-    for (const char* day : {"Level_2", "Level_3", "Level_4"})
-      if (!engine::SceneLoader::SceneExists(day))
-        engine.RegisterScene(day, [](engine::Scene&) { engine::GameObject::Create("Stand-in"); });
-  }
+  RandomPlayTest() { engine::SceneLoader::Install(engine); }
 
   // The buttons a player could press now: on active objects, enabled.
   std::vector<engine::GameObject*> Buttons() {
