@@ -123,32 +123,40 @@ TEST(CliTest, ScriptExitCodes) {
   }
 }
 
-// Scripts that play the shipped exams: the first day's threats (the patrol, the facing-down timer,
+// Scripts that play the shipped game: the first day's threats (the patrol, the facing-down timer,
 // an anomaly seen and one ignored, an approach, the caught meter and its freeze) and two losses;
 // for each later day its values, a minute of patrol that never catches the player, and each of
-// its anomalies seen.
-TEST(CliTest, ScriptsPlayTheShippedExams) {
-  struct Case {
-    const char* script;
-    std::vector<const char*> present;
-  };
-  const Case cases[] = {
-      {"threats.txt", {"sounds = Anomaly Glitch\n", "qzt caught: the exam is lost"}},
-      {"lose_by_time.txt", {"qzt caught: the exam is lost"}},
-      {"lose_by_wrong_answers.txt", {"qzt caught: the exam is lost"}},
-      {"level2.txt", {"Anomaly/Still Teacher"}},
-      {"level3.txt", {"Canvas/QteCanvas/Sponsor/Night Bus"}},
-      {"level4.txt", {"Anomaly/Chair Stack"}},
-  };
+// its anomalies seen; and the whole journey from the menu through the four days to the ending.
+// One test each, so that CTest runs them side by side.
+struct ShippedScript {
+  const char* script;
+  std::vector<const char*> present;
+};
+
+class ShippedScriptTest : public testing::TestWithParam<ShippedScript> {};
+
+TEST_P(ShippedScriptTest, PlaysThroughWithNoWarningOrError) {
+  const ShippedScript& c = GetParam();
   const std::string shipped = std::string(CRIBSHEET_FIXTURES_DIR) + "/../../assets";
-  for (const Case& c : cases) {
-    RunResult r = RunBinary("--headless --verbose --script '" + Fixture("scripts/") + c.script + "'",
-                            "CRIBSHEET_ASSETS='" + shipped + "'");
-    EXPECT_EQ(r.exitCode, 0) << c.script << "\n" << r.output;
-    for (const char* p : c.present) EXPECT_TRUE(Has(r.output, p)) << c.script << " lacks: " << p;
-    for (const char* a : {"[warning]", "[error]"}) EXPECT_FALSE(Has(r.output, a)) << c.script << "\n" << r.output;
-  }
+  RunResult r = RunBinary("--headless --verbose --script '" + Fixture("scripts/") + c.script + "'",
+                          "CRIBSHEET_ASSETS='" + shipped + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  for (const char* p : c.present) EXPECT_TRUE(Has(r.output, p)) << "lacks: " << p;
+  for (const char* a : {"[warning]", "[error]"}) EXPECT_FALSE(Has(r.output, a)) << r.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cli, ShippedScriptTest,
+                         testing::Values(ShippedScript{"threats.txt", {"sounds = Anomaly Glitch\n", "qzt caught: the exam is lost"}},
+                                         ShippedScript{"lose_by_time.txt", {"qzt caught: the exam is lost"}},
+                                         ShippedScript{"lose_by_wrong_answers.txt", {"qzt caught: the exam is lost"}},
+                                         ShippedScript{"level2.txt", {"Anomaly/Still Teacher"}},
+                                         ShippedScript{"level3.txt", {"Canvas/QteCanvas/Sponsor/Night Bus"}},
+                                         ShippedScript{"level4.txt", {"Anomaly/Chair Stack"}},
+                                         ShippedScript{"journey.txt", {"scene 'Level_End' loaded"}}),
+                         [](const testing::TestParamInfo<ShippedScript>& info) {
+                           std::string name = info.param.script;
+                           return name.substr(0, name.find('.'));
+                         });
 
 // Every log line goes to cribsheet.log in the data folder; stderr shows the info lines only when
 // asked to, and warnings and errors always.
