@@ -22,11 +22,12 @@ GameObject::~GameObject() { MarkFreed(); }
 
 void GameObject::MarkFreed() {
   // One shared cleared flag for objects nothing referred to: a Ref made from here on is dead.
-  static const std::shared_ptr<bool> freed = std::make_shared<bool>(false);
+  // It is never destroyed, because engines held in statics free their objects during exit.
+  static const std::shared_ptr<bool>* const freed = new std::shared_ptr<bool>(std::make_shared<bool>(false));
   if (alive_)
     *alive_ = false;
   else
-    alive_ = freed;
+    alive_ = *freed;
 }
 
 namespace detail {

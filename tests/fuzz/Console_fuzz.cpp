@@ -36,8 +36,8 @@ class Probe : public engine::Behaviour {
   engine::Vector4 v4{0};
   engine::Quaternion turn{1, 0, 0, 0};
   engine::Color tint{};
-  engine::GameObject* target = nullptr;
-  Probe* peer = nullptr;
+  engine::Ref<engine::GameObject> target;
+  engine::Ref<Probe> peer;
   std::vector<std::string> words;
   std::vector<Slot> slots;
   void Poke() { ++count; }
