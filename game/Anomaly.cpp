@@ -35,7 +35,7 @@ void Anomaly::AnomalySpawn() {
   anomalyObj[engine::Random::Range(0, static_cast<int>(anomalyObj.size()))]->SetActive(true);
   if (teacher) teacher->SetActive(false);
   TeacherController::inputCount = 0;
-  if (SoundManager* sounds = SoundManager::InScene()) sounds->Play("Anomaly");
+  SoundManager::PlayInScene("Anomaly");
 }
 
 void Anomaly::TeacherSpawn() {

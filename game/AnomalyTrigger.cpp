@@ -92,12 +92,12 @@ engine::Sequence AnomalyTrigger::StartGlitchAfterDelay() {
 
 void AnomalyTrigger::PlayGlitch() {
   glitchPlaying = true;
-  if (SoundManager* sounds = SoundManager::InScene()) sounds->Play("Glitch");
+  SoundManager::PlayInScene("Glitch");
 }
 
 void AnomalyTrigger::StopGlitch() {
   glitchPlaying = false;
-  if (SoundManager* sounds = SoundManager::InScene()) sounds->Stop("Glitch");
+  SoundManager::StopInScene("Glitch");
 }
 
 void AnomalyTrigger::Reflect(engine::TypeBuilder<AnomalyTrigger>& t) {

@@ -15,7 +15,7 @@ void EndScene::Start() {
 
 engine::Sequence EndScene::PlayMusic() {
   co_await engine::WaitForSeconds{0.25};
-  if (auto* sounds = SoundManager::InScene()) sounds->Play("End");
+  SoundManager::PlayInScene("End");
 }
 
 void EndScene::MainMenu() {

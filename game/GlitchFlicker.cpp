@@ -20,22 +20,15 @@ void GlitchFlicker::Start() {
   });
 }
 
-float GlitchFlicker::Next() {
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-}
-
 void GlitchFlicker::Update() {
   if (!trigger || !trigger->glitching() || strength <= 0) {
     if (flickering) Restore();
     return;
   }
   flickering = true;
-  const bool hidden = Next() < dropOut * strength;
-  const engine::Color& colour = kFlashColours[static_cast<int>(Next() * 3) % 3];
-  const bool flashing = Next() < 0.5f;
+  const bool hidden = noise.Unit() < dropOut * strength;
+  const engine::Color& colour = kFlashColours[noise.Next() % 3];
+  const bool flashing = noise.Unit() < 0.5;
   for (const Look& look : looks) {
     look.renderer->SetEnabled(!hidden);
     look.renderer->emissive = flashing ? engine::math::Lerp(look.emissive, colour, flash * strength) : look.emissive;

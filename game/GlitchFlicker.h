@@ -6,9 +6,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Xorshift32.h"
 #include "engine/scene/TypeRegistry.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -41,12 +41,11 @@ class GlitchFlicker : public engine::Behaviour {
     engine::Color emissive;
   };
   void Restore();
-  float Next();
 
   engine::Ref<AnomalyTrigger> trigger;
   std::vector<Look> looks;
   bool flickering = false;
-  uint32_t state = 0x9E3779B9u;
+  engine::Xorshift32 noise{0x9E3779B9u, 1};
 };
 
 }  // namespace game

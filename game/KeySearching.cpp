@@ -58,21 +58,17 @@ void KeySearching::Start() {
 
 void KeySearching::Update() {
   if (searchBar) searchBar->SetValue(static_cast<float>(generateCount));
+  // The keys run the pad's handlers, so that both take the same guards.
   if (PlayerMode::isFacingDown) {
-    if (keyAnswer && keyEnter && Input::GetKeyDown(KeyCode::E) && !keyComplete) CompleteSearch();
-    if (keyAnswer && !keyEnter && !waitKey) {
-      // At most one key a frame, tested in this order.
-      const KeyCode keys[] = {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D};
-      for (int i = 0; i < 4; ++i)
-        if (Input::GetKeyDown(keys[i])) {
-          CheckAnswer(kLetters[i]);
-          break;
-        }
-    }
-    if (!keyAnswer && Input::GetKeyDown(KeyCode::Q) && RedQShowing()) {
-      CheckAnswer(u'Q');
-      generateCount = std::max(generateCount - 1, 0);
-    }
+    if (Input::GetKeyDown(KeyCode::E)) PressE();
+    // At most one letter a frame, tested in this order.
+    const KeyCode keys[] = {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D};
+    for (int i = 0; i < 4; ++i)
+      if (Input::GetKeyDown(keys[i])) {
+        PressLetter(kLetters[i]);
+        break;
+      }
+    if (Input::GetKeyDown(KeyCode::Q)) PressQ();
   }
   if (randomize) {
     generateCount = 0;
@@ -83,7 +79,7 @@ void KeySearching::Update() {
 }
 
 void KeySearching::PressQ() {
-  if (keyAnswer || !PlayerMode::isFacingDown || !RedQShowing()) return;
+  if (!PlayerMode::isFacingDown || !RedQShowing()) return;
   CheckAnswer(u'Q');
   generateCount = std::max(generateCount - 1, 0);
 }
@@ -100,17 +96,14 @@ void KeySearching::PressE() {
 
 void KeySearching::CompleteSearch() {
   RandomAnswer::generate = true;
-  PlaySound("Enter");
+  SoundManager::PlayInScene("Enter");
   if (keyboardObject) keyboardObject->SetActive(false);
   keyComplete = true;
 }
 
 void KeySearching::GetAnswer() {
   keyEnter = true;
-  RandomAnswer::generate = true;
-  PlaySound("Enter");
-  if (keyboardObject) keyboardObject->SetActive(false);
-  keyComplete = true;
+  CompleteSearch();
 }
 
 void KeySearching::CheckAnswer(char16_t chosenLetter) {
@@ -119,7 +112,7 @@ void KeySearching::CheckAnswer(char16_t chosenLetter) {
     AnswerFalse();
     return;
   }
-  PlaySound("Key");
+  SoundManager::PlayInScene("Key");
   if (generateCount < maxKey - 1 || wrongAnswer) {
     ++generateCount;
     GenerateRandomLetter();
@@ -132,7 +125,7 @@ void KeySearching::CheckAnswer(char16_t chosenLetter) {
 void KeySearching::AnswerFalse() {
   correctKey = u'Q';
   ShowPrompt("Q", kRed);
-  PlaySound("Wrong");
+  SoundManager::PlayInScene("Wrong");
   keyAnswer = false;
   wrongAnswer = true;
 }
@@ -168,9 +161,6 @@ void KeySearching::ShowPrompt(const char* text, const engine::Color& colour) {
   letterText->SetColor(colour);
 }
 
-void KeySearching::PlaySound(const char* name) {
-  if (SoundManager* sounds = SoundManager::InScene()) sounds->Play(name);
-}
 
 void KeySearching::Reflect(engine::TypeBuilder<KeySearching>& t) {
   t.Static("randomize", &KeySearching::randomize)

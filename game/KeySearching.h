@@ -52,7 +52,6 @@ class KeySearching : public engine::Behaviour {
   void PressLetter(char16_t letter);
   void PressE();
   void ShowPrompt(const char* text, const engine::Color& colour);
-  void PlaySound(const char* name);
 
   int generateCount = 0;
   char16_t correctKey = u'W';

@@ -52,7 +52,7 @@ void MainMenu::CheckSceneData() const {
 
 engine::Sequence MainMenu::PlayMusic() {
   co_await engine::WaitForSeconds{0.25};
-  if (auto* s = SoundManager::InScene()) s->Play("BGM");
+  SoundManager::PlayInScene("BGM");
 }
 
 void MainMenu::JumpGame(int levelNumber) {
@@ -101,7 +101,7 @@ void MainMenu::CheckPanel() {
 }
 
 void MainMenu::SFX() {
-  if (auto* s = SoundManager::InScene()) s->Play("Key");
+  SoundManager::PlayInScene("Key");
 }
 
 void MainMenu::Quit() { engine::Application::Quit(); }

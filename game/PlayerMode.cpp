@@ -411,7 +411,7 @@ void PlayerMode::EndGame() {
 // --- helpers ---
 
 void PlayerMode::PlaySound(const std::string& name) {
-  if (auto* sounds = SoundManager::InScene()) sounds->Play(name);
+  SoundManager::PlayInScene(name);
 }
 
 void PlayerMode::ShowGuides(bool sheet, bool idle, bool phone) {

@@ -142,7 +142,7 @@ void RandomAnswer::QuestionAnswer(char16_t chosenLetter) {
   KeySearching::keyComplete = false;
   cheated = false;
   ShowCount();
-  if (SoundManager* sounds = SoundManager::InScene()) sounds->Play("Answered");
+  SoundManager::PlayInScene("Answered");
   if (noAnswerTitle) noAnswerTitle->SetActive(true);
   for (int i = 0; i < 4; ++i)
     if (engine::GameObject* option = Child(answer, i)) option->SetActive(KeySearching::keyComplete);

@@ -93,16 +93,16 @@ void ShowSponsor::SetProgress(float value) {
 
 void ShowSponsor::PlaySponsor() {
   musicStarted = true;
-  if (SoundManager* sounds = SoundManager::InScene()) sounds->Play("Sponsor");
+  SoundManager::PlayInScene("Sponsor");
 }
 
 void ShowSponsor::PauseSponsor() {
-  if (SoundManager* sounds = SoundManager::InScene()) sounds->Pause("Sponsor");
+  SoundManager::PauseInScene("Sponsor");
 }
 
 void ShowSponsor::StopSponsor() {
   musicStarted = false;
-  if (SoundManager* sounds = SoundManager::InScene()) sounds->Stop("Sponsor");
+  SoundManager::StopInScene("Sponsor");
 }
 
 void ShowSponsor::OnDisable() {

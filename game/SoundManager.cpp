@@ -29,6 +29,18 @@ void SoundManager::OnDestroy() {
 
 SoundManager* SoundManager::InScene() { return engine::GameObject::FindObjectOfType<SoundManager>(); }
 
+void SoundManager::PlayInScene(const std::string& name) {
+  if (SoundManager* sounds = InScene()) sounds->Play(name);
+}
+
+void SoundManager::StopInScene(const std::string& name) {
+  if (SoundManager* sounds = InScene()) sounds->Stop(name);
+}
+
+void SoundManager::PauseInScene(const std::string& name) {
+  if (SoundManager* sounds = InScene()) sounds->Pause(name);
+}
+
 Sound* SoundManager::Lookup(const std::string& name) {
   for (Sound& s : sounds)
     if (s.name == name) return s.source ? &s : nullptr;

@@ -22,6 +22,10 @@ class SoundManager : public engine::Behaviour {
 
   // The manager in the loaded scenes now (callers look it up at each call); null when none.
   static SoundManager* InScene();
+  // The same lookup, then Play, Stop or Pause; nothing happens without a manager.
+  static void PlayInScene(const std::string& name);
+  static void StopInScene(const std::string& name);
+  static void PauseInScene(const std::string& name);
 
   void Play(const std::string& name);
   void Stop(const std::string& name);

@@ -186,7 +186,7 @@ void TeacherController::RandomTowards() {
 }
 
 void TeacherController::TowardsPlayer() {
-  PlaySound("TowardsPlayer");
+  SoundManager::PlayInScene("TowardsPlayer");
   if (waitTimeCoroutine) {
     StopSequence(waitTimeCoroutine);
     waitTimeCoroutine = {};
@@ -217,9 +217,6 @@ void TeacherController::ContinueGame() {
   waitTimeCoroutine = StartSequence(WaitBeforeNextMove());
 }
 
-void TeacherController::PlaySound(const char* name) {
-  if (SoundManager* sounds = SoundManager::InScene()) sounds->Play(name);
-}
 
 void TeacherController::Reflect(engine::TypeBuilder<TeacherController>& t) {
   auto held = [](engine::SequenceHandle TeacherController::*member) {

@@ -64,7 +64,6 @@ class TeacherController : public engine::Behaviour {
   void MoveToRandomPatrolPoint();
   // Scene data checked once at start; a step whose data is missing is skipped.
   bool HasPoints(const std::vector<engine::Ref<engine::Transform>>& list, const char* field, size_t least);
-  void PlaySound(const char* name);
   float AgentSpeed() const;
 
   bool isWaiting = false;

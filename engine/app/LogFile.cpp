@@ -3,6 +3,13 @@
 
 namespace engine {
 
+namespace {
+// A log line as it stands in the file and on stderr: "[warning] text".
+void PrintLine(std::FILE* to, LogLevel level, std::string_view line) {
+  std::fprintf(to, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()), line.data());
+}
+}  // namespace
+
 LogFile::LogFile(const std::string& folder, bool verbose) : verbose_(verbose) {
   const std::string path = folder + "/cribsheet.log";
   file_.reset(std::fopen(path.c_str(), "w"));
@@ -19,19 +26,17 @@ LogFile::~LogFile() {
 
 void LogFile::Record(LogLevel level, std::string_view line) {
   if (!open_ || !open_->file_) return;
-  const std::string one = Log::OneLine(line);
-  std::fprintf(open_->file_.get(), "[%s] %s\n", LogLevelName(level), one.c_str());
+  PrintLine(open_->file_.get(), level, Log::OneLine(line));
   std::fflush(open_->file_.get());
 }
 
 void LogFile::Write(LogLevel level, std::string_view line) {
   // The log serialises its sink, so lines from service threads do not interleave.
   if (file_) {
-    std::fprintf(file_.get(), "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()), line.data());
+    PrintLine(file_.get(), level, line);
     std::fflush(file_.get());
   }
-  if (level != LogLevel::Info || verbose_ || !file_)
-    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(line.size()), line.data());
+  if (level != LogLevel::Info || verbose_ || !file_) PrintLine(stderr, level, line);
 }
 
 }  // namespace engine

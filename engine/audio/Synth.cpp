@@ -3,7 +3,7 @@
 // runs once over the whole track, a gliding one over each note, and the track is panned into
 // the mix, wrapping past the end for loops.
 #include "engine/audio/Synth.h"
-#include "engine/audio/Xorshift32.h"
+#include "engine/core/Xorshift32.h"
 
 #include <algorithm>
 #include <cmath>

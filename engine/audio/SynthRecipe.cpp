@@ -1,7 +1,7 @@
 // SynthRecipe: reading recipes from JSON, strictly, with one error naming the file and field.
 #include "engine/audio/SynthRecipe.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/Xorshift32.h"
+#include "engine/core/Xorshift32.h"
 
 #include <fmt/format.h>
 

@@ -142,11 +142,8 @@ Canvas* OwningCanvas(const GameObject& o) {
   return found;
 }
 
-bool IsInside(const GameObject& o, const GameObject& ancestor) {
-  for (const Transform* t = &o.transform(); t; t = t->parent())
-    if (&t->gameObject() == &ancestor) return true;
-  return false;
-}
+// The object itself or one of its descendants.
+bool IsInside(const GameObject& o, const GameObject& ancestor) { return o.transform().IsChildOf(ancestor.transform()); }
 
 std::vector<int> HierarchyKey(const GameObject& o) {
   std::vector<int> key;

@@ -1,5 +1,5 @@
-// Xorshift32: the synthesiser's own small generator (noise, scattered notes), so that building
-// a sound never draws from the game's shared Random and always gives the same samples.
+// Xorshift32: a small generator for things that must not draw from the game's shared Random:
+// the synthesiser's noise and scattered notes (the same samples every build), looks that flicker.
 #pragma once
 
 #include <cstdint>
