@@ -46,8 +46,7 @@ void KeySearching::Start() {
       [this] { PressLetter(u'A'); }, [this] { PressLetter(u'S'); }, [this] { PressLetter(u'D'); },
   };
   for (int i = 0; i < 6; ++i) {
-    engine::Transform* child = qte->transform().GetChild(i);
-    auto* button = child ? child->gameObject().GetComponent<engine::ui::Button>() : nullptr;
+    auto* button = engine::ui::Button::OnChild(qte, i);
     if (!button) {
       Log::Error("KeySearching on '{}': qte '{}' has no button at child {}", gameObject().path(), qte->path(), i);
       continue;

@@ -23,8 +23,7 @@ void MainMenu::Start() {
   for (size_t i = 0; i < level.size() && i < 3; ++i) {
     if (!level[i]) continue;
     level[i]->SetActive(true);
-    engine::Transform* child = level[i]->transform().GetChild(0);
-    auto* button = child ? child->gameObject().GetComponent<engine::ui::Button>() : nullptr;
+    auto* button = engine::ui::Button::OnChild(level[i], 0);
     if (!button) {
       engine::Log::Error("MainMenu on '{}': level[{}]: '{}' has no button on its child 0", gameObject().path(), i,
                          level[i]->path());

@@ -89,17 +89,17 @@ void PlayerMode::Start() {
     std::function<void()> handler;
   };
   const Binding bindings[] = {
-      {ButtonOn(ChildOf(idle, 0)), "Guide_Idle child 0",
+      {engine::ui::Button::OnChild(idle, 0), "Guide_Idle child 0",
        [this] {
          if (!isFacingSheet) pressSpace();
        }},
-      {ButtonOn(ChildOf(idle, 1)), "Guide_Idle child 1",
+      {engine::ui::Button::OnChild(idle, 1), "Guide_Idle child 1",
        [this] {
          if (!isFacingDown && !isFacingSheet) downHead();
        }},
-      {ButtonOn(ChildOf(ChildOf(ChildOf(canvas, "Answer"), "Guide_Phone (1)"), 0)), "Answer/Guide_Phone (1) child 0",
+      {engine::ui::Button::OnChild(ChildOf(ChildOf(canvas, "Answer"), "Guide_Phone (1)"), 0), "Answer/Guide_Phone (1) child 0",
        [this] { BackButton(); }},
-      {ButtonOn(ChildOf(ChildOf(canvas, "Guide_Phone"), 0)), "Guide_Phone child 0", [this] { BackButton(); }},
+      {engine::ui::Button::OnChild(ChildOf(canvas, "Guide_Phone"), 0), "Guide_Phone child 0", [this] { BackButton(); }},
   };
   for (const Binding& b : bindings) {
     if (!b.button) {

@@ -54,8 +54,7 @@ void RandomAnswer::Start() {
     return;
   }
   for (int i = 0; i < 4; ++i) {
-    engine::GameObject* option = Child(answer, i);
-    auto* button = option ? option->GetComponent<engine::ui::Button>() : nullptr;
+    auto* button = engine::ui::Button::OnChild(answer, i);
     if (!button) {
       Log::Error("RandomAnswer on '{}': answer '{}' has no button at child {}", gameObject().path(), answer->path(), i);
       continue;

@@ -9,6 +9,11 @@ namespace engine::ui {
 
 void Button::Click() { onClick.Invoke(*this, "onClick"); }
 
+Button* Button::OnChild(const GameObject* parent, int index) {
+  Transform* child = parent ? parent->transform().GetChild(index) : nullptr;
+  return child ? child->gameObject().GetComponent<Button>() : nullptr;
+}
+
 void Button::OnPointerUp(Vector2, bool over) {
   if (over && IsInteractable()) Click();
 }

@@ -20,6 +20,10 @@ class Button : public Selectable {
   // player's click goes through the pointer and needs the button interactable).
   void Click();
 
+  // The button on child `index` of `parent` (scene panels hold their buttons as children); null
+  // when there is no such child or it has no button.
+  static Button* OnChild(const GameObject* parent, int index);
+
   void OnPointerUp(Vector2 pointer, bool over) override;
 
   static void Reflect(TypeBuilder<Button>& t);
