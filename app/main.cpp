@@ -1,8 +1,8 @@
 // cribsheet: command line, backend choice and the frame loop.
 // Exit codes: 0 success, 1 a failed expect in a script, 2 a bad script, command line or scene,
 // 3 no usable display for the window (and neither --headless nor SDL_VIDEODRIVER given).
-#include "engine/ConsoleCommands.h"
-#include "engine/DeveloperConsole.h"
+#include "engine/runtime/ConsoleCommands.h"
+#include "engine/devconsole/DeveloperConsole.h"
 #include "engine/app/Application.h"
 #include "engine/app/LogFile.h"
 #include "engine/app/Platform.h"

@@ -11,7 +11,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/scene/EngineTypes.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/scene/CoreTypes.h"
 
 #include <benchmark/benchmark.h>
 

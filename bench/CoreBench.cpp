@@ -2,7 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/scene/EngineTypes.h"
+#include "engine/scene/CoreTypes.h"
 
 #include <benchmark/benchmark.h>
 

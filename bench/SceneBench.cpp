@@ -4,7 +4,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "game/SoundManager.h"
 #include "game/TeacherController.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <algorithm>
 

@@ -10,6 +10,7 @@
 #include "game/Anomaly.h"
 #include "game/PlayerMode.h"
 #include "game/SoundManager.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

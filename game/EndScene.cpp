@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/SoundManager.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace game {
 

@@ -6,10 +6,11 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Volume.h"
 #include "game/PlayerMode.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>

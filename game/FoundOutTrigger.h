@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace engine {
 class Volume;

@@ -1,8 +1,8 @@
 // The list of the game's component types, registered once at start-up.
 #include "game/GameTypes.h"
 
-#include "engine/scene/EngineTypes.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/Anomaly.h"
 #include "game/AnomalyTrigger.h"
 #include "game/EndScene.h"
@@ -19,6 +19,7 @@
 #include "game/ShowSponsor.h"
 #include "game/TeacherController.h"
 #include "game/Timer.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

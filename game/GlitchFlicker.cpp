@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/AnomalyTrigger.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

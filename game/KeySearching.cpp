@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -13,6 +13,7 @@
 #include "game/RandomAnswer.h"
 #include "game/SoundManager.h"
 #include "game/TeacherController.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <algorithm>
 #include <functional>

@@ -6,7 +6,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace engine {
 namespace ui {

@@ -1,7 +1,8 @@
 // LevelManager: the level record lives in memory only and is never saved.
 #include "game/LevelManager.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

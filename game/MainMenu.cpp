@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "game/SoundManager.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
@@ -12,6 +12,7 @@
 #include "game/ShakeCamera.h"
 #include "game/SoundManager.h"
 #include "game/Timer.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <algorithm>
 #include <functional>

@@ -11,6 +11,7 @@
 #include "game/KeySearching.h"
 #include "game/PlayerMode.h"
 #include "game/SoundManager.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <string>
 

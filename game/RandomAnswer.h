@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/input/Input.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/Input.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <array>
 #include <vector>

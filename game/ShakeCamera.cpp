@@ -4,7 +4,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

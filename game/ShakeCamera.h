@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace game {
 

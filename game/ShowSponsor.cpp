@@ -5,10 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Slider.h"
 #include "game/PlayerMode.h"
 #include "game/SoundManager.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 // Sound: registration of the record's members.
 #include "game/Sound.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

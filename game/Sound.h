@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/audio/AudioSource.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <string>
 

@@ -14,6 +14,7 @@
 #include "game/PlayerMode.h"
 #include "game/ShowSponsor.h"
 #include "game/SoundManager.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <glm/geometric.hpp>
 

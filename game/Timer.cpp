@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "game/PlayerMode.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cmath>
 #include <fmt/format.h>

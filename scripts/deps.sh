@@ -10,7 +10,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-de
   libglm-dev fonts-wqy-microhei librecast-dev nlohmann-json3-dev libfmt-dev libcli11-dev
   libstb-dev libgl1-mesa-dri libglx-mesa0)
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev python3)
 fi
 
 missing=()

@@ -1,8 +1,9 @@
 // Registers the anim module's component types with the type registry.
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidRig.h"
-#include "engine/scene/EngineTypes.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

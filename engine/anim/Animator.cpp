@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cerrno>
 #include <cstdlib>

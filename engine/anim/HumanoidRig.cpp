@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,8 @@
 #include "engine/app/Preferences.h"
 
 #include "engine/app/Application.h"
-#include "engine/app/JsonRecord.h"
+#include "engine/core/FileIO.h"
+#include "engine/scene/JsonText.h"
 #include "engine/core/Log.h"
 
 #include <cfloat>
@@ -44,17 +45,17 @@ Json& Values() {
   s.loaded = true;
   s.values = Json::object();
   std::string path = Preferences::filePath();
-  JsonRecord::RemoveStaleTemporaries(path);
+  RemoveStaleTemporaries(path);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return s.values;  // first run: nothing stored yet
-  std::string text, error;
-  Json parsed;
-  if (!JsonRecord::ReadFile(path, text, error) || !JsonRecord::ParseText(text, parsed, error)) {
-    KeepAside(path, error);
-  } else if (!parsed.is_object()) {
+  Result<std::string> text = ReadWholeFile(path);
+  Result<Json> parsed = text ? ParseJson(*text) : Result<Json>(text.status());
+  if (!parsed) {
+    KeepAside(path, parsed.error());
+  } else if (!parsed->is_object()) {
     KeepAside(path, "it does not hold an object");
   } else {
-    s.values = std::move(parsed);
+    s.values = std::move(parsed).value();
   }
   return s.values;
 }
@@ -125,9 +126,9 @@ void Preferences::DeleteAll() {
 bool Preferences::Flush() {
   std::lock_guard lock(S().mutex);
   std::string path = filePath();
-  std::string error;
-  if (JsonRecord::WriteFileAtomic(path, JsonRecord::Dump(Values()) + "\n", error)) return true;
-  Log::Error("Preferences: cannot write '{}': {}", path, error);
+  Status written = WriteFileAtomic(path, DumpJson(Values()) + "\n");
+  if (written) return true;
+  Log::Error("Preferences: cannot write '{}': {}", path, written.error());
   return false;
 }
 

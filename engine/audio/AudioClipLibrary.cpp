@@ -5,13 +5,12 @@
 
 #include "engine/audio/Synth.h"
 #include "engine/audio/SynthRecipe.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -41,19 +40,16 @@ std::shared_ptr<const AudioClip> AudioClipLibrary::Load(const std::string& name)
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.clip;
   std::shared_ptr<const AudioClip> clip;
   const std::string path = RecipePath(name);
-  std::ifstream in;
   const bool plainName = !name.empty() && name.find_first_of("/\\") == std::string::npos;
-  if (plainName) in.open(path, std::ios::binary);
+  Result<std::string> text = plainName ? ReadWholeFile(path) : Result<std::string>::Fail("not a clip name");
   if (!plainName) {
     Log::Warning("audio clip '{}': not a clip name (no recipe looked up)", name);
-  } else if (!in) {
+  } else if (!text) {
     Log::Warning("audio clip '{}': no recipe at {}", name, path);
   } else {
-    std::stringstream text;
-    text << in.rdbuf();
     SynthRecipe recipe;
     std::string error;
-    if (SynthRecipe::ParseText(text.str(), path, recipe, error)) clip = Synth::Build(name, recipe);
+    if (SynthRecipe::ParseText(*text, path, recipe, error)) clip = Synth::Build(name, recipe);
     else Log::Warning("audio clip '{}' not built: {}", name, error);
   }
   clips_[name] = Entry{clip, true};

@@ -3,7 +3,8 @@
 #include "engine/console/Console.h"
 
 #include "engine/app/Application.h"
-#include "engine/app/JsonRecord.h"
+#include "engine/core/FileIO.h"
+#include "engine/scene/JsonText.h"
 #include "engine/app/Platform.h"
 #include "engine/console/ConsoleInput.h"
 #include "engine/console/ConsoleTarget.h"
@@ -14,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/scene/ScenePath.h"
 
 #include <cctype>
@@ -283,6 +284,16 @@ ConsoleResult CmdHelp(Console&, const CommandLine&) {
   return ConsoleResult::Ok(std::move(out));
 }
 
+ConsoleResult CmdScreenshot(Console&, const CommandLine& line) {
+  std::string file = Console::RestArgument(line, 1);
+  if (file.empty()) return ConsoleResult::Fail("usage: screenshot FILE");
+  Platform* p = Application::backend();
+  if (!p) return ConsoleResult::Fail("screenshot: no window backend is running");
+  std::string error;
+  if (!p->SaveScreenshot(file, error)) return ConsoleResult::Fail("screenshot: " + error);
+  return ConsoleResult::Ok();
+}
+
 void RegisterBuiltins() {
   static bool done = false;
   if (done) return;
@@ -303,6 +314,7 @@ void RegisterBuiltins() {
   Console::RegisterCommand("expect", "expect TARGET ==|!=|<|<=|>|>=|~= VALUE  end the run with code 1 unless it holds", CmdExpect);
   Console::RegisterCommand("echo", "echo TEXT  print the text", CmdEcho);
   Console::RegisterCommand("help", "help  list the commands", CmdHelp);
+  Console::RegisterCommand("screenshot", "screenshot FILE  save the last frame as a PNG", CmdScreenshot);
 }
 
 }  // namespace
@@ -422,9 +434,9 @@ ConsoleResult Console::Execute(std::string_view text) {
 }
 
 ConsoleResult Console::RunScript(const std::string& path) {
-  std::string text, error;
-  if (!JsonRecord::ReadFile(path, text, error)) return ConsoleResult::Fail(error);
-  return RunScriptText(text, path);
+  Result<std::string> text = ReadWholeFile(path);
+  if (!text) return ConsoleResult::Fail(text.error());
+  return RunScriptText(*text, path);
 }
 
 ConsoleResult Console::RunScriptText(std::string_view text, const std::string& label) {

@@ -2,6 +2,7 @@
 #include "engine/console/ConsoleTarget.h"
 
 #include "engine/scene/GameObjectFields.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/ScenePath.h"
 
 #include <fmt/format.h>

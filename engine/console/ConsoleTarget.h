@@ -4,7 +4,7 @@
 // active flag. Every registered field is reachable, run-time ones included.
 #pragma once
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <string>
 #include <string_view>

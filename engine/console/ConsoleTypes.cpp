@@ -6,8 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/Input.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 // ValueText: printing by field kind, and a small reader for the printed forms.
 #include "engine/console/ValueText.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // ("0 0 4"), and a string or path may go without quotes.
 #pragma once
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <string>
 #include <string_view>

@@ -3,7 +3,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cassert>
 #include <unordered_map>

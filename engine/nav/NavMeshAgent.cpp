@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

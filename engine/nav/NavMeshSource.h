@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <string>
 

@@ -4,8 +4,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSystem.h"
-#include "engine/scene/EngineTypes.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 // BoxCollider: a box trigger volume of `size`, centred at `center` in the object's local space.
 #pragma once
 
+#include "engine/core/ReflectFwd.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

@@ -2,8 +2,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/scene/EngineTypes.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <algorithm>
 #include <cmath>

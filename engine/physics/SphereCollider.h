@@ -1,6 +1,7 @@
 // SphereCollider: a sphere trigger volume of `radius` around `center` in the object's local space.
 #pragma once
 
+#include "engine/core/ReflectFwd.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

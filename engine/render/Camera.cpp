@@ -7,6 +7,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/ViewportRectCodec.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

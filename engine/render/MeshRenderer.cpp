@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

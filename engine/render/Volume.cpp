@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 // GameObjectFields: built once with the registry's field builder.
 #include "engine/scene/GameObjectFields.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 // "PATH:GameObject.activeSelf". The owner pointer of these fields is the GameObject.
 #pragma once
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <string_view>
 #include <vector>

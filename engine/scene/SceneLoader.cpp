@@ -5,13 +5,15 @@
 
 #include "engine/core/Assets.h"
 
-#include "engine/app/JsonRecord.h"
+#include "engine/core/FileIO.h"
+#include "engine/scene/JsonText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObjectFields.h"
 #include "engine/scene/ScenePath.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -220,7 +222,6 @@ class SceneBuilder {
   const Json* LoadPrefab(const std::string& name, std::string& path, std::string& err) {
     path = SceneLoader::PrefabPath(name);
     if (auto it = prefabs_.find(path); it != prefabs_.end()) return &it->second;
-    std::string text;
     if (!SceneLoader::IsFileName(name)) {
       err = "prefab name of " + std::to_string(name.size()) + " bytes: " + NotAFileName();
       return nullptr;
@@ -229,13 +230,17 @@ class SceneBuilder {
       err = "unknown prefab " + Quoted(name) + " (no file " + path + ")";
       return nullptr;
     }
-    Json doc;
-    if (!JsonRecord::ReadFile(path, text, err)) return nullptr;
-    if (!JsonRecord::ParseText(text, doc, err)) {
-      err = "prefab " + Quoted(name) + ": " + path + ": " + err;
+    Result<std::string> text = ReadWholeFile(path);
+    if (!text) {
+      err = text.error();
       return nullptr;
     }
-    return &prefabs_.emplace(path, std::move(doc)).first->second;
+    Result<Json> doc = ParseJson(*text);
+    if (!doc) {
+      err = "prefab " + Quoted(name) + ": " + path + ": " + doc.error();
+      return nullptr;
+    }
+    return &prefabs_.emplace(path, std::move(doc).value()).first->second;
   }
 
   GameObject* BuildInstance(const Json& j, Transform* parent, const ContextPtr& ctx, const std::string& label, int depth) {
@@ -420,9 +425,12 @@ bool SceneLoader::LoadScene(const std::string& sceneName, Scene& into, std::stri
     error = "no scene named '" + sceneName + "' (no file " + path + ")";
     return false;
   }
-  std::string text;
-  if (!JsonRecord::ReadFile(path, text, error)) return false;
-  return LoadSceneText(text, path, into, error);
+  Result<std::string> text = ReadWholeFile(path);
+  if (!text) {
+    error = text.error();
+    return false;
+  }
+  return LoadSceneText(*text, path, into, error);
 }
 
 bool SceneLoader::LoadSceneText(std::string_view text, const std::string& file, Scene& into, std::string& error) {
@@ -431,15 +439,14 @@ bool SceneLoader::LoadSceneText(std::string_view text, const std::string& file, 
     error = file + ": scenes are built only while the engine loads them";
     return false;
   }
-  Json doc;
-  std::string parseError;
-  if (!JsonRecord::ParseText(text, doc, parseError)) {
-    error = file + ": " + parseError;
+  Result<Json> doc = ParseJson(text);
+  if (!doc) {
+    error = file + ": " + doc.error();
     return false;
   }
   SceneBuilder builder(into, file);
   try {
-    if (builder.Build(doc)) return true;
+    if (builder.Build(*doc)) return true;
     error = builder.error();
   } catch (const std::exception& e) {
     // Every check above should have caught bad data first; this keeps a miss from ending the game.

@@ -2,8 +2,9 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Image.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine::ui {
 

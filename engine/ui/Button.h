@@ -2,6 +2,7 @@
 // button it went down on.
 #pragma once
 
+#include "engine/core/ReflectFwd.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 

@@ -4,9 +4,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/UiEnums.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiCodecs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,8 @@
 // Graphic: colour and tint.
 #include "engine/ui/Graphic.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine::ui {
 

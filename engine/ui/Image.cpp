@@ -1,7 +1,8 @@
 // Image: one quad per image.
 #include "engine/ui/Image.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine::ui {
 

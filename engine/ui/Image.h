@@ -1,6 +1,7 @@
 // Image: a coloured rectangle of the interface, optionally with a generated look by name.
 #pragma once
 
+#include "engine/core/ReflectFwd.h"
 #include "engine/ui/Graphic.h"
 
 #include <string>

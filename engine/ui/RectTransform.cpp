@@ -2,8 +2,9 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/Engine.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine::ui {
 

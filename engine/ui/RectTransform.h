@@ -5,6 +5,7 @@
 // parent's bottom-left corner and (1, 1) its top-right one.
 #pragma once
 
+#include "engine/core/ReflectFwd.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 

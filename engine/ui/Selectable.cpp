@@ -2,9 +2,10 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/Engine.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine::ui {
 

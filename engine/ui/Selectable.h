@@ -2,6 +2,7 @@
 // the tints of its states and the pointer events the interface system sends it.
 #pragma once
 
+#include "engine/core/ReflectFwd.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 

@@ -3,6 +3,7 @@
 // bar sets interactable to false.
 #pragma once
 
+#include "engine/core/ReflectFwd.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {

@@ -3,8 +3,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/UiEnums.h"
+#include "engine/ui/UiCodecs.h"
 
 #include <cmath>
 

@@ -4,6 +4,7 @@
 // unless raycastTarget is set.
 #pragma once
 
+#include "engine/core/ReflectFwd.h"
 #include "engine/ui/Graphic.h"
 
 #include <cstdint>

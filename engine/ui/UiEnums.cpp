@@ -1,5 +1,6 @@
 // Names of the interface's enumerations, both ways.
 #include "engine/ui/UiEnums.h"
+#include "engine/ui/UiCodecs.h"
 
 #include <array>
 #include <utility>

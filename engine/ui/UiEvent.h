@@ -3,6 +3,7 @@
 // registered method); data listeners run first, in their order, then code listeners.
 #pragma once
 
+#include "engine/core/ReflectFwd.h"
 #include "engine/core/Ref.h"
 
 #include <functional>

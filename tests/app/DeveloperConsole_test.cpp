@@ -2,8 +2,9 @@
 // for itself, edits its line from the typed stream in order, and scrolls its output.
 #include "support/EngineFixture.h"
 
-#include "engine/DeveloperConsole.h"
-#include "engine/input/Input.h"
+#include "engine/devconsole/DeveloperConsole.h"
+#include "engine/core/Input.h"
+#include "engine/runtime/EngineTypes.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 // refuses clearly where there is nothing to take.
 #include "support/EngineFixture.h"
 
-#include "engine/ConsoleCommands.h"
+#include "engine/runtime/ConsoleCommands.h"
 #include "engine/app/Application.h"
 #include "engine/app/Platform.h"
 #include "engine/audio/AudioClip.h"
@@ -14,6 +14,7 @@
 #include "engine/console/Console.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/runtime/EngineTypes.h"
 
 using namespace engine;
 

@@ -6,6 +6,7 @@
 #include "engine/app/JsonRecord.h"
 #include "engine/app/Preferences.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -6,7 +6,7 @@
 // anomaly comes up: every question is answered by the rules alone.
 #include "GameFixture.h"
 
-#include "engine/ConsoleCommands.h"
+#include "engine/runtime/ConsoleCommands.h"
 #include "engine/console/Console.h"
 #include "engine/scene/SceneLoader.h"
 

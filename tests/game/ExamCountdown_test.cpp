@@ -2,6 +2,7 @@
 // with the exam's end and going on after a revive, the time-left line, frozen game time, and
 // the scene data checked at start.
 #include "TaskScene.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace gametest {
 namespace {

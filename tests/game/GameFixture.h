@@ -12,9 +12,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/null/NullAudio.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/Input.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cstdint>
 #include <memory>

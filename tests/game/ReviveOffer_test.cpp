@@ -1,6 +1,7 @@
 // The revive offer after a loss: made when a revive can undo the loss (time left, fewer than
 // five wrong answers), and otherwise the result panel as when the revive was used up.
 #include "TaskScene.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace gametest {
 namespace {

@@ -12,6 +12,7 @@
 #include "game/ShowSponsor.h"
 #include "game/SoundManager.h"
 #include "game/Timer.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <array>
 #include <functional>

@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/scene/EngineTypes.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/CoreTypes.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <gtest/gtest.h>
 

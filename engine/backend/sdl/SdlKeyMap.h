@@ -1,7 +1,7 @@
 // SdlKeyMap: SDL's keys to the engine's KeyCode.
 #pragma once
 
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 
 #include <SDL.h>
 

@@ -7,7 +7,7 @@
 
 #include "engine/app/Platform.h"
 #include "engine/backend/sdl/PointerMotion.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 
 #include <memory>
 #include <string>

@@ -6,6 +6,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidRig.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cmath>
 #include <functional>

@@ -5,6 +5,7 @@
 #include "engine/app/JsonRecord.h"
 #include "engine/app/Preferences.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,14 +116,15 @@ TEST_F(AppTest, PartialRecordKeepsDefaultsForAbsentMembers) {
 TEST_F(AppTest, AtomicWriteReplacesTheWholeFileOrLeavesItAlone) {
   fs::path file = dir / "atomic.json";
   Write(file, "old contents that are longer than the new ones");
-  std::string error;
-  ASSERT_TRUE(JsonRecord::WriteFileAtomic(file.string(), "new", error)) << error;
+  Status written = WriteFileAtomic(file.string(), "new");
+  ASSERT_TRUE(written) << written.error();
   EXPECT_EQ(Read(file), "new");
   // A folder in the way: the write fails with a reason and the old file stays as it was.
   fs::path blocked = dir / "blocked";
   Write(blocked, "a file where a folder should be");
-  EXPECT_FALSE(JsonRecord::WriteFileAtomic((blocked / "x.json").string(), "data", error));
-  EXPECT_FALSE(error.empty());
+  Status refused = WriteFileAtomic((blocked / "x.json").string(), "data");
+  EXPECT_FALSE(refused);
+  EXPECT_FALSE(refused.error().empty());
   EXPECT_EQ(Read(blocked), "a file where a folder should be");
   LogCapture log;
   EXPECT_FALSE(JsonRecord::Save((blocked / "x.json").string(), SaveRecord{}));

@@ -1,6 +1,7 @@
 // Clips by name: recipes built once and cached, missing or broken recipes warned about once
 // (file and field) and answered with null, and sources that name them stay quiet and safe.
 #include "AudioFixture.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <unistd.h>
 

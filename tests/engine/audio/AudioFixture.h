@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/null/NullAudio.h"
+#include "engine/audio/AudioTypes.h"
 
 #include <cmath>
 #include <memory>

@@ -2,7 +2,8 @@
 // time, mixer groups, enabling and disabling, and the names the console lists.
 #include "AudioFixture.h"
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <sstream>
 

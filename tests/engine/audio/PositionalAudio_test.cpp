@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cmath>
 #include <numbers>

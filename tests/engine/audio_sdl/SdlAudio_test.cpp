@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/sdl/SdlAudio.h"
+#include "engine/audio/AudioTypes.h"
 
 #include <unistd.h>
 

@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/runtime/EngineTypes.h"
 
 #include <cstdlib>
 #include <functional>

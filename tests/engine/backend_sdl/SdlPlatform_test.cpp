@@ -4,7 +4,7 @@
 
 #include "engine/backend/sdl/PointerMotion.h"
 #include "engine/core/Screen.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/ui/UiSystem.h"
 
 #include <SDL.h>

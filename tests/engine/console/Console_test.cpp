@@ -4,7 +4,8 @@
 
 #include "engine/console/Console.h"
 #include "engine/console/ConsoleInput.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -3,7 +3,7 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/MathUtil.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 
 #include <thread>
 

@@ -1,4 +1,5 @@
 // Timed sequences and delayed calls: when they start, resume, freeze and end.
+#include "engine/scene/TypeBuilder.h"
 #include "support/EngineFixture.h"
 
 using engine::GameObject;

@@ -7,6 +7,9 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/nav/NavTypes.h"
+#include "engine/scene/CoreTypes.h"
 
 #include <cmath>
 #include <functional>

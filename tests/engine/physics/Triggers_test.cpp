@@ -5,6 +5,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <functional>
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <glm/gtc/constants.hpp>
 

@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Volume.h"
+#include "engine/render/RenderTypes.h"
 
 #include <functional>
 

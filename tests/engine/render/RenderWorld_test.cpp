@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ProceduralTextures.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cmath>
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cstdlib>
 #include <filesystem>

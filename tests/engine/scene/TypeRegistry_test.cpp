@@ -1,5 +1,6 @@
 // The type registry: every kind of field reads and writes through JSON, wrong kinds are
 // refused with what was expected, and fields, methods and class-wide values are found by name.
+#include "engine/scene/TypeBuilder.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "support/EngineFixture.h"
 
 #include "engine/core/Screen.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -13,6 +13,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <string>
 

@@ -2,6 +2,7 @@
 // listeners written as data, broken listeners, slider clamping, text versions and the
 // named enumerations.
 #include "UiFixture.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 // DeveloperConsole: a screen-space panel over the top of the window with the last lines of
 // output and the line being typed.
-#include "engine/DeveloperConsole.h"
+#include "engine/devconsole/DeveloperConsole.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -1,5 +1,5 @@
-// JsonRecord: file reading, atomic writing and parsing.
-#include "engine/app/JsonRecord.h"
+// FileIO: whole-file reading and atomic writing.
+#include "engine/core/FileIO.h"
 
 #include <atomic>
 #include <cerrno>
@@ -42,16 +42,9 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
-// Thrown by the nesting check to stop the parser at the first level too deep.
-struct TooDeep {};
-
 }  // namespace
 
-std::string JsonRecord::Dump(const Json& value, int indent) {
-  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
-}
-
-void JsonRecord::RemoveStaleTemporaries(const std::string& path) {
+void RemoveStaleTemporaries(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path target(path);
@@ -68,80 +61,51 @@ void JsonRecord::RemoveStaleTemporaries(const std::string& path) {
   }
 }
 
-bool JsonRecord::WriteFileAtomic(const std::string& path, std::string_view text, std::string& error) {
+Status WriteFileAtomic(const std::string& path, std::string_view text) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path target(path);
   if (target.has_parent_path()) {
     fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-      error = "cannot create the folder '" + target.parent_path().string() + "': " + ec.message();
-      return false;
-    }
+    if (ec) return Status::Fail("cannot create the folder '" + target.parent_path().string() + "': " + ec.message());
   }
   // A temporary name of this process and call, so that two writers never share one.
   static std::atomic<unsigned> counter{0};
   RemoveStaleTemporaries(path);
   std::string temp = TempName(path, counter.fetch_add(1));
   std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error = "cannot open '" + temp + "' for writing: " + std::strerror(errno);
-    return false;
-  }
+  if (!f) return Status::Fail("cannot open '" + temp + "' for writing: " + std::strerror(errno));
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fflush(f) == 0 && ok;
   // The data must be on disk before the rename makes it the file.
   ok = ::fsync(::fileno(f)) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
   if (!ok) {
-    error = "cannot write '" + temp + "': " + std::strerror(errno);
+    Status failure = Status::Fail("cannot write '" + temp + "': " + std::strerror(errno));
     fs::remove(temp, ec);
-    return false;
+    return failure;
   }
   fs::rename(temp, target, ec);
   if (ec) {
-    error = "cannot replace '" + path + "': " + ec.message();
+    Status failure = Status::Fail("cannot replace '" + path + "': " + ec.message());
     fs::remove(temp, ec);
-    return false;
+    return failure;
   }
   SyncFolder(target.parent_path());
-  return true;
+  return Status::Ok();
 }
 
-bool JsonRecord::ReadFile(const std::string& path, std::string& out, std::string& error) {
+Result<std::string> ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     // A name the file system refuses (too long, say) is "no such file", not an exception.
     std::error_code ec;
     bool exists = std::filesystem::exists(path, ec);
-    error = "cannot read '" + path + "' (" + (exists ? "unreadable" : ec ? ec.message() : "no such file") + ")";
-    return false;
+    return Result<std::string>::Fail("cannot read '" + path + "' (" + (exists ? "unreadable" : ec ? ec.message() : "no such file") + ")");
   }
   std::ostringstream s;
   s << in.rdbuf();
-  out = s.str();
-  return true;
-}
-
-bool JsonRecord::ParseText(std::string_view text, Json& out, std::string& error) {
-  auto depthCheck = [](int depth, Json::parse_event_t, Json&) {
-    if (depth > kMaxDepth) throw TooDeep{};
-    return true;
-  };
-  try {
-    out = Json::parse(text.begin(), text.end(), depthCheck, true, true);
-  } catch (const TooDeep&) {
-    error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
-    return false;
-  } catch (const Json::exception& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the
-    // prefix; out_of_range (a number too large for a double) lands here as well.
-    std::string what = e.what();
-    auto pos = what.find("] ");
-    error = pos == std::string::npos ? what : what.substr(pos + 2);
-    return false;
-  }
-  return true;
+  return s.str();
 }
 
 }  // namespace engine

@@ -1,27 +1,13 @@
-// The console commands that reach into the user interface, audio and the window backend.
-#include "engine/ConsoleCommands.h"
-
-#include "engine/app/Application.h"
-#include "engine/app/Platform.h"
-#include "engine/audio/AudioSystem.h"
+// The interface's console command: `click PATH`.
 #include "engine/console/Console.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/ScenePath.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 namespace {
-
-ConsoleResult CmdScreenshot(Console&, const CommandLine& line) {
-  std::string file = Console::RestArgument(line, 1);
-  if (file.empty()) return ConsoleResult::Fail("usage: screenshot FILE");
-  Platform* p = Application::backend();
-  if (!p) return ConsoleResult::Fail("screenshot: no window backend is running");
-  std::string error;
-  if (!p->SaveScreenshot(file, error)) return ConsoleResult::Fail("screenshot: " + error);
-  return ConsoleResult::Ok();
-}
 
 // Presses as a player would: the pointer moves over the button's centre and goes down at the
 // next frame, up at the one after; the click fires in that second frame. A locked pointer
@@ -40,25 +26,13 @@ ConsoleResult CmdClick(Console&, const CommandLine& line) {
   return ConsoleResult::Ok();
 }
 
-ConsoleResult CmdSounds(Console&, const CommandLine& line) {
-  if (line.size() != 1) return ConsoleResult::Fail("usage: sounds");
-  Engine* e = Engine::TryInstance();
-  if (!e) return ConsoleResult::Fail("no engine is running");
-  std::string out = "sounds =";
-  if (AudioSystem* audio = e->FindSystem<AudioSystem>())
-    for (const std::string& name : audio->PlayingNames()) out += " " + name;
-  return ConsoleResult::Ok({out});
-}
-
 }  // namespace
 
-void RegisterConsoleCommands() {
+void RegisterUiCommands() {
   static bool done = false;
   if (done) return;
   done = true;
-  Console::RegisterCommand("screenshot", "screenshot FILE  save the last frame as a PNG", CmdScreenshot);
   Console::RegisterCommand("click", "click PATH  pointer down and up over the UI button at PATH", CmdClick);
-  Console::RegisterCommand("sounds", "sounds  print the names of the sounds playing", CmdSounds);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Input: the queued events of the last frame become this frame's state.
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 
 #include <cctype>
 #include <mutex>

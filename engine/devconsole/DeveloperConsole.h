@@ -7,7 +7,7 @@
 
 #include "engine/console/Console.h"
 #include "engine/core/Component.h"
-#include "engine/input/Input.h"
+#include "engine/core/Input.h"
 
 #include <deque>
 #include <string>

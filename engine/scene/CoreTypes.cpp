@@ -1,7 +1,8 @@
 // Registers the core's component types: Behaviour (the enabled flag) and Transform.
 #include "engine/core/Transform.h"
-#include "engine/scene/EngineTypes.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/CoreTypes.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

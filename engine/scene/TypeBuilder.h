@@ -1,87 +1,34 @@
-// TypeRegistry: every component type registers its name, its fields (authored and run-time),
-// its parameterless methods and its class-wide values, once. The same registry serves the
-// scene loader, the console and Invoke. Values cross it as JSON: references as object paths.
+// TypeBuilder: how a type registers itself with the TypeRegistry (fields, properties, methods,
+// class-wide values) and the JSON codec of every value type a field can hold. Only .cpp files
+// include it; headers declare `static void Reflect(TypeBuilder<T>&)` against
+// engine/core/ReflectFwd.h.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/ReflectFwd.h"
+#include "engine/core/TypeRegistry.h"
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <type_traits>
-#include <typeindex>
 #include <vector>
 
 namespace engine {
 
-using Json = nlohmann::json;
-
-enum class FieldKind { Bool, Int, Float, String, Char, Vector2, Vector3, Vector4, Rotation, Color, Object, ComponentRef, Array, Record };
-const char* FieldKindName(FieldKind kind);
-
-// How a value being set finds the objects its references name.
-struct ValueContext {
-  std::function<GameObject*(std::string_view path)> resolveObject;
-};
-
-struct FieldInfo;
-struct RecordInfo {
-  std::string name;
-  std::vector<FieldInfo> fields;
-  const FieldInfo* FindField(std::string_view field) const;
-};
-
-struct FieldInfo {
-  std::string name;
-  FieldKind kind = FieldKind::Int;
-  bool authored = true;    // scene files may set it; run-time fields are for the console only
-  bool readOnly = false;   // a property without a setter
-  std::string refType;     // ComponentRef: the component type's registered name (may be empty)
-  std::shared_ptr<const FieldInfo> element;  // Array: how one element reads and writes
-  std::shared_ptr<const RecordInfo> record;  // Record: the record's own fields
-  // `owner` points to the declaring type's object (see TypeInfo::cast), or is null for a
-  // class-wide value. set returns an empty string on success, else what was expected.
-  std::function<Json(const void* owner)> get;
-  std::function<std::string(void* owner, const Json& value, const ValueContext& ctx)> set;
-};
-
-struct TypeInfo {
-  std::string name;
-  const TypeInfo* base = nullptr;
-  std::type_index cppType{typeid(void)};
-  std::vector<FieldInfo> fields;
-  std::vector<FieldInfo> statics;
-  std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
-  std::function<std::unique_ptr<Component>()> create;  // null for abstract types
-  // From a component of this type (or a derived one) to the pointer its fields expect.
-  std::function<void*(Component&)> cast;
-
-  // A field of this type or of a base; `declaring` receives the type that declared it.
-  const FieldInfo* FindField(std::string_view field, const TypeInfo** declaring = nullptr) const;
-  const FieldInfo* FindStatic(std::string_view field) const;
-  const std::function<void(Component&)>* FindMethod(std::string_view method) const;
-  bool IsA(std::string_view typeName) const;
-};
-
 // --- value codecs: how one C++ type reads from and writes to JSON ---
 template <typename T, typename = void>
 struct ValueCodec;
-
-template <typename T>
-class RecordBuilder;
 
 template <typename T, typename = void>
 struct HasReflectRecord : std::false_type {};
 template <typename T>
 struct HasReflectRecord<T, std::void_t<decltype(T::Reflect(std::declval<RecordBuilder<T>&>()))>> : std::true_type {};
 
-std::string ExpectNumber(const Json& v);
 template <>
 struct ValueCodec<bool> {
   static constexpr FieldKind kind = FieldKind::Bool;
@@ -460,28 +407,6 @@ TypeBuilder<T>& TypeBuilder<T>::StaticProperty(std::string name, std::function<V
   return *this;
 }
 
-class TypeRegistry {
- public:
-  static TypeRegistry& Get();
-
-  // Registers T under `name`, with Base's fields and methods inherited (Base may be
-  // Component or Behaviour for none). T::Reflect(TypeBuilder<T>&) is called when present.
-  template <typename T, typename Base>
-  TypeInfo& Register(std::string name);
-  // Registers a class-wide-only holder (Time, Screen) that is no component.
-  TypeInfo& RegisterStatics(std::string name);
-
-  const TypeInfo* Find(std::string_view name) const;
-  const TypeInfo* Find(const std::type_info& type) const;
-  std::vector<const TypeInfo*> All() const;
-
- private:
-  TypeInfo& Add(std::string name, std::type_index cppType);
-  std::vector<std::unique_ptr<TypeInfo>> types_;
-  std::map<std::string, TypeInfo*, std::less<>> byName_;
-  std::map<std::type_index, TypeInfo*> byCpp_;
-};
-
 template <typename T, typename = void>
 struct HasReflect : std::false_type {};
 template <typename T>
@@ -521,15 +446,5 @@ const std::shared_ptr<const RecordInfo>& RecordInfoOf() {
   }();
   return info;
 }
-
-// Component helpers used by the loader and the console.
-// Reads a registered field of a component; null Json and an error for an unknown field.
-Json GetField(Component& component, std::string_view field, std::string* error = nullptr);
-std::string SetField(Component& component, std::string_view field, const Json& value, const ValueContext& ctx);
-// Calls a registered method; false when the type has no such method.
-bool CallMethod(Component& component, std::string_view method);
-
-// Registers the engine's own component types (Transform, Behaviour, and every engine module's).
-void RegisterEngineTypes();
 
 }  // namespace engine

@@ -1,2 +1,0 @@
-// Placeholder so that a module without sources still forms a library.
-namespace engine {}
