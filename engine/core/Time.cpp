@@ -14,22 +14,22 @@ bool Time::SetTimeScale(float scale) {
 double Time::BeginFrame(double unscaledStep) {
   double step = std::clamp(unscaledStep, 0.0, maximumDeltaTime);
   double scaled = step * static_cast<double>(GetTimeScale());
-  unscaledDeltaTime = static_cast<float>(step);
-  deltaTimeExact = scaled;
-  deltaTime = static_cast<float>(scaled);
-  timeExact += scaled;
-  time = static_cast<float>(timeExact);
-  unscaledTime += static_cast<float>(step);
-  ++frameCount;
+  unscaledDeltaTime_ = static_cast<float>(step);
+  deltaTimeExact_ = scaled;
+  deltaTime_ = static_cast<float>(scaled);
+  timeExact_ += scaled;
+  time_ = static_cast<float>(timeExact_);
+  unscaledTime_ += static_cast<float>(step);
+  ++frameCount_;
   return scaled;
 }
 
 void Time::Reset() {
-  deltaTime = unscaledDeltaTime = 0.0f;
-  deltaTimeExact = timeExact = 0.0;
-  time = unscaledTime = 0.0f;
-  frameCount = 0;
-  SetTimeScale(1.0f);
+  deltaTime_ = unscaledDeltaTime_ = 0.0f;
+  deltaTimeExact_ = timeExact_ = 0.0;
+  time_ = unscaledTime_ = 0.0f;
+  frameCount_ = 0;
+  timeScale_.store(1.0f, std::memory_order_relaxed);
 }
 
 }  // namespace engine

@@ -97,6 +97,12 @@ const TypeInfo* TypeRegistry::Find(const std::type_info& type) const {
   return it == byCpp_.end() ? nullptr : it->second;
 }
 
+void TypeRegistry::ResetStatics() {
+  for (const auto& t : types_)
+    for (const FieldInfo& f : t->statics)
+      if (f.reset) f.reset();
+}
+
 std::vector<const TypeInfo*> TypeRegistry::All() const {
   std::vector<const TypeInfo*> out;
   for (const auto& t : types_) out.push_back(t.get());

@@ -50,6 +50,9 @@ struct FieldInfo {
   // class-wide value. set returns an empty string on success, else what was expected.
   std::function<Json(const void* owner)> get;
   std::function<std::string(void* owner, const Json& value, const ValueContext& ctx)> set;
+  // A class-wide value: puts back the value it had when it was registered (null when it has
+  // no setter, and for a reference to an object, which follows its object).
+  std::function<void()> reset;
 };
 
 struct TypeInfo {
@@ -84,6 +87,9 @@ class TypeRegistry {
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(const std::type_info& type) const;
   std::vector<const TypeInfo*> All() const;
+  // Every class-wide value back to the value it had when its type was registered (the start
+  // of the program): a fresh game in the same process, or a test that starts clean.
+  void ResetStatics();
 
  private:
   TypeInfo& Add(std::string name, std::type_index cppType);

@@ -329,6 +329,9 @@ class StaticsBuilder {
     detail::DescribeKind<V>(f);
     f.get = [variable](const void*) { return ValueCodec<V>::ToJson(*variable); };
     f.set = [variable](void*, const Json& j, const ValueContext& ctx) { return ValueCodec<V>::FromJson(j, *variable, ctx); };
+    // A class-wide reference follows its object (set when it wakes, null once it is freed), so
+    // it is not put back.
+    if constexpr (std::is_void_v<typename detail::RefTarget<V>::type>) f.reset = [variable, initial = *variable] { *variable = initial; };
     info_->statics.push_back(std::move(f));
     return *this;
   }
@@ -344,6 +347,7 @@ class StaticsBuilder {
       std::string err = ValueCodec<V>::FromJson(j, value, ctx);
       return err.empty() ? setter(value) : err;
     };
+    f.reset = [setter, initial = getter()] { (void)setter(initial); };
     info_->statics.push_back(std::move(f));
     return *this;
   }
@@ -360,6 +364,7 @@ class StaticsBuilder {
       if (err.empty()) setter(value);
       return err;
     };
+    if (setter) f.reset = [setter, initial = getter()] { setter(initial); };
     info_->statics.push_back(std::move(f));
     return *this;
   }

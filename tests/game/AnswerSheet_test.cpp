@@ -64,7 +64,7 @@ TEST_F(AnswerSheetTest, AnOptionButtonEntersItsLetterHoldTimeAfterATapAndTheShee
   for (const Case c : {Case{2, 1.0f, 60}, Case{0, 0.5f, 30}, Case{3, 0.25f, 15}}) {
     const char letter = static_cast<char>('A' + c.option);
     SCOPED_TRACE(testing::Message() << "option " << letter << ", holdTime " << c.holdTime);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     StartSheet(10, c.holdTime);
     EXPECT_EQ(tasks.count->text(), "0 / 10");
     EXPECT_TRUE(OptionsHidden()) << "no search complete yet";
@@ -136,7 +136,7 @@ TEST_F(AnswerSheetTest, ASecondOptionWhileOneIsHeldDoesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.first == kButton ? "button" : "key") << " then "
                                     << (c.second == kButton ? "button" : "key"));
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     StartSheet();
     RevealAndFaceSheet();
     if (c.first == kButton)
@@ -177,7 +177,7 @@ TEST_F(AnswerSheetTest, DigitKeysNeedTheSheetViewAndARevealedAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     StartSheet();
     if (c.enteredBefore) Answer('B');
     const int question = Question();
@@ -236,7 +236,7 @@ TEST_F(AnswerSheetTest, TheLastEntryWinsHoweverManyAnswersWereRight) {
   };
   for (const Case c : {Case{4, 0}, Case{4, 4}, Case{1, 1}, Case{5, 1}}) {
     SCOPED_TRACE(testing::Message() << c.slots << " slots, " << c.rightAnswers << " right");
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     StartSheet(c.slots);
     for (int i = 0; i < c.slots; ++i) {
       EXPECT_FALSE(PlayerMode::winCondition) << "before entry " << i + 1;
@@ -257,7 +257,7 @@ TEST_F(AnswerSheetTest, TheLastEntryWinsHoweverManyAnswersWereRight) {
 TEST_F(AnswerSheetTest, TheFifthWrongAnswerLosesAndKeepsTheExamLostEvenOnTheLastSlot) {
   for (int slots : {10, 5}) {
     SCOPED_TRACE(testing::Message() << slots << " slots");
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     StartSheet(slots);
     for (int i = 0; i < 5; ++i) {
       EXPECT_FALSE(PlayerMode::isGameOver) << "after " << i << " wrong";
@@ -350,7 +350,7 @@ TEST_F(AnswerSheetTest, MissingSceneDataIsReportedOnceAndOnlyItsStepIsSkipped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(*c.field ? c.field : "nothing missing");
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     engine::LogCapture log;
     TaskOptions o;
     o.tweak = c.leaveOut;

@@ -34,7 +34,7 @@ TEST_F(ExamCountdownTest, TheLabelShowsTheWholeExamBeforeTheFirstFrame) {
   };
   for (const Case c : {Case{15, "15:00", "14:59"}, Case{100, "100:00", "99:59"}, Case{1, "01:00", "00:59"}}) {
     SCOPED_TRACE(testing::Message() << c.minutes << " minutes");
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     TaskOptions o;
     o.minutes = c.minutes;
     std::string seen;
@@ -97,7 +97,7 @@ TEST_F(ExamCountdownTest, NoExamTimeLosesInTheFirstFrameAndNegativeMinutesWarnOn
   };
   for (const Case c : {Case{0, false}, Case{-3, true}}) {
     SCOPED_TRACE(testing::Message() << c.minutes << " minutes");
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     engine::LogCapture log;
     TaskOptions o;
     o.minutes = c.minutes;
@@ -202,7 +202,7 @@ TEST_F(ExamCountdownTest, MissingLabelsAreReportedOnceAndTheCountdownStillRuns) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     engine::LogCapture log;
     TaskOptions o;
     o.tweak = c.leaveOut;

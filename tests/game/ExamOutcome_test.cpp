@@ -45,7 +45,7 @@ TEST_F(ExamOutcomeTest, TheCaughtSequenceShowsThePictureOfTheTeachersSideZoomsAn
   const Case cases[] = {{-2.5f, false, -70}, {-0.001f, false, -70}, {0, true, 70}, {1.5f, true, 70}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "teacher at x = " << c.teacherX);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     ExamOptions options;
     options.teacherX = c.teacherX;
     StartExam(options);
@@ -138,7 +138,7 @@ TEST_F(ExamOutcomeTest, WithoutAnOfferTheResultComesTwoAndAHalfSecondsAfterTheLo
   const Case cases[] = {{"the revive already used", false, true}, {"no revive panel in the scene", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     SetStatic("PlayerMode", "canIAA", c.canIAA);
     ExamOptions options;
     options.revivePanel = c.revivePanel;
@@ -207,7 +207,7 @@ TEST_F(ExamOutcomeTest, AWinStopsTimePlaysWinShowsThePanelsAndRecordsTheLevel) {
   const Case cases[] = {{1, 3, 3}, {4, 2, 4}, {2, 2, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "record " << c.recordBefore << ", next level " << c.nextLevel);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     game::LevelManager::instance().curLevel = c.recordBefore;
     ExamOptions options;
     options.nextLevel = c.nextLevel;
@@ -257,7 +257,7 @@ TEST_F(ExamOutcomeTest, EscapeDoesNothingAfterAWinOrALoss) {
   const Case cases[] = {{"won", true, 0}, {"lost", false, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     StartExam();
     (c.win ? game::PlayerMode::winCondition : game::PlayerMode::isGameOver) = true;
     engine.Frame();
@@ -328,7 +328,7 @@ TEST_F(ExamOutcomeTest, LeavingTheLevelLoadsTheRightScene) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     SetStatic("PlayerMode", "canIAA", false);
     StartExam();
     GoTo(View::FreeLook);

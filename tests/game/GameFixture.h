@@ -60,24 +60,6 @@ inline void SetStatic(std::string_view type, std::string_view name, const Json& 
   if (!error.empty()) ADD_FAILURE() << type << "." << name << ": " << error;
 }
 
-// Every class-wide value the game keeps across scenes, at its program-start value. The game
-// never resets canIAA or YearTip.isInit, so each test starts from and leaves these.
-inline void ResetClassWideValues() {
-  struct Value {
-    const char* type;
-    const char* name;
-    Json value;
-  };
-  const Value values[] = {
-      {"PlayerMode", "isFacingDown", false}, {"PlayerMode", "isFacingSheet", false}, {"PlayerMode", "isGameOver", false},
-      {"PlayerMode", "winCondition", false}, {"PlayerMode", "canIAA", true},         {"PlayerMode", "isPause", false},
-      {"KeySearching", "randomize", true},   {"KeySearching", "keyComplete", false}, {"RandomAnswer", "generate", false},
-      {"TeacherController", "inputCount", 0}, {"ShowSponsor", "showSponsor", false},  {"YearTip", "isInit", false},
-      {"LevelManager", "curLevel", 1},
-  };
-  for (const Value& v : values) SetStatic(v.type, v.name, v.value);
-}
-
 // A registered field of a component, run-time ones included.
 inline Json FieldOf(engine::Component& component, std::string_view field) {
   std::string error;
@@ -90,7 +72,7 @@ class GameTest : public testsupport::EngineTest {
  protected:
   GameTest() {
     game::RegisterGameTypes();
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     // The game's debug lines would drown the test output; warnings and errors still show.
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     auto device = std::make_unique<engine::NullAudio>();
@@ -103,7 +85,7 @@ class GameTest : public testsupport::EngineTest {
     clips.Add(SilentClip("gt.other", 10.0));
   }
   ~GameTest() override {
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     engine::Log::SetMinimumLevel(engine::LogLevel::Info);
   }
 

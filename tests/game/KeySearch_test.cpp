@@ -97,7 +97,7 @@ TEST_F(KeySearchTest, KeysAreJudgedOnlyWhileLookingDownButLettersArePreparedInEv
 TEST_F(KeySearchTest, RightLettersCountUpAndTheLastOneBringsTheGreenE) {
   for (int maxKey : {1, 3, 10}) {
     SCOPED_TRACE(testing::Message() << "maxKey " << maxKey);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     StartOnPhone(maxKey);
     EXPECT_EQ(Bar(), 0.0f);
     for (int k = 1; k <= maxKey; ++k) {
@@ -150,7 +150,7 @@ TEST_F(KeySearchTest, AWrongKeyShowsARedQAndItsQCostsNoProgressEvenAtTheLastLett
   const Case cases[] = {{"at the first letter", 10, 0}, {"mid-search", 10, 3}, {"at the last letter", 2, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     StartOnPhone(c.maxKey);
     for (int i = 0; i < c.rightFirst; ++i) PressRight();
     ASSERT_EQ(Found(), c.rightFirst);
@@ -197,7 +197,7 @@ TEST_F(KeySearchTest, AWrongKeyShowsARedQAndItsQCostsNoProgressEvenAtTheLastLett
 TEST_F(KeySearchTest, ASecondQDuringTheWaitForTheNextLetterDoesNothing) {
   for (int maxKey : {10, 2}) {
     SCOPED_TRACE(testing::Message() << "maxKey " << maxKey << (maxKey == 2 ? " (at the last letter)" : ""));
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     StartOnPhone(maxKey);
     if (maxKey == 2) PressRight();
     const int found = Found();
@@ -255,7 +255,7 @@ TEST_F(KeySearchTest, OnlyTheFirstOfWASDPressedInOneFrameIsJudged) {
   };
   for (const Case c : {Case{'D', false}, Case{'W', true}, Case{'S', false}}) {
     SCOPED_TRACE(testing::Message() << "the letter " << c.shown);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     StartOnPhone(60);
     WaitForLetterOf(c.shown);
     const int found = Found();
@@ -288,7 +288,7 @@ TEST_F(KeySearchTest, EDoesNothingBeforeTheFinalPromptOrAfterCompletion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     StartOnPhone(3);
     c.reach();
     const Snapshot before = Take();
@@ -329,7 +329,7 @@ TEST_F(KeySearchTest, ThePadButtonsTakeTheSameGuardsAsTheKeys) {
   for (const Case& c : cases)
     for (bool lookingDown : {true, false}) {
       SCOPED_TRACE(testing::Message() << c.name << (lookingDown ? ", looking down" : ", looking up"));
-      ResetClassWideValues();
+      engine::TypeRegistry::Get().ResetStatics();
       StartOnPhone(2);
       switch (c.state) {
         case kPreparing: PressRight(); break;
@@ -517,7 +517,7 @@ TEST_F(KeySearchTest, MissingSceneDataIsReportedOnceAndOnlyItsStepIsSkipped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(*c.field ? c.field : "nothing missing");
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     engine::LogCapture log;
     TaskOptions o;
     o.tweak = c.leaveOut;

@@ -27,7 +27,7 @@ TEST_F(LevelManagerTest, UnLockLevelOnlyEverRaisesTheRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     for (int level : c.levels) LevelManager::instance().UnLockLevel(level);
     EXPECT_EQ(LevelManager::instance().GetCurLevel(), c.record);
   }

@@ -383,7 +383,7 @@ TEST_F(PlayerViewTest, AMissingInterfacePieceStopsTheSetUpThereWithAnError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     Input::SetLockState(CursorLockMode::None);
     game::PlayerMode::isFacingSheet = true;
     engine::LogCapture log;

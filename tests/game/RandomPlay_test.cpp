@@ -125,7 +125,7 @@ TEST_P(RandomPlayTest, EveryShippedSceneSurvivesLongRandomPlay) {
     if (engine::Application::quitRequested()) {
       // The player quit: a new episode from a fresh start.
       engine::Application::ClearQuitRequest();
-      ResetClassWideValues();
+      engine::TypeRegistry::Get().ResetStatics();
       ASSERT_TRUE(engine.LoadSceneNow(kScenes[std::uniform_int_distribution<size_t>(0, std::size(kScenes) - 1)(rng)]));
       ++episodes;
     }

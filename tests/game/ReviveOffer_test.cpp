@@ -49,7 +49,7 @@ TEST_F(ReviveOfferTest, ACaughtLossWithTimeLeftAndFewerThanFiveWrongIsOffered) {
   const Case cases[] = {{"a clean sheet", 0, true}, {"four wrong", 4, true}, {"no countdown in the scene", 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     TaskOptions o;
     o.countdown = c.countdown;
     LoadTasks(o);
@@ -80,7 +80,7 @@ TEST_F(ReviveOfferTest, ALossNoReviveCanUndoGoesToTheResultAndKeepsTheOffer) {
   const Case cases[] = {{"the time ran out", true, 0}, {"the fifth wrong answer", false, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     LoadTasks();
     AnswerWrong(c.wrong);
     if (c.timeOut) {

@@ -88,7 +88,7 @@ TEST_F(SponsorPopupTest, ItShowsOnceLookingDownTimeExceedsTheDrawnDelayNotWhenIt
 TEST_F(SponsorPopupTest, HoldingEClosesItAfterTheHoldTimeWithTheBarFilling) {
   for (float holdTime : {1.0f, 0.5f}) {
     SCOPED_TRACE(testing::Message() << "holdTime " << holdTime);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     Start(0.25f, holdTime);
     std::vector<std::string> seen;
     // Several pop-ups in a row: each closes the same way and the next one counts afresh.
@@ -149,7 +149,7 @@ TEST_F(SponsorPopupTest, AReleaseWhilePausedOrLookingUpIsNotNoticedAndASecondPre
   enum Away { kPaused, kLookingUp };
   for (Away away : {kPaused, kLookingUp}) {
     SCOPED_TRACE(away == kPaused ? "paused" : "looking up");
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     Start(0.25f);
     BringUp();
     EDown();
@@ -203,7 +203,7 @@ TEST_F(SponsorPopupTest, LookingUpOrPausingPausesTheMusicAndComingBackPlaysItOn)
   enum Away { kLookingUp, kPaused };
   for (Away away : {kLookingUp, kPaused}) {
     SCOPED_TRACE(away == kPaused ? "paused" : "looking up");
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     Start(0.25f);
     BringUp();
     engine.RunFrames(30);
@@ -265,7 +265,7 @@ TEST_F(SponsorPopupTest, TheMusicStopsWhenThePopUpGoesAwayWithItsScene) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << (c.lookUpFirst ? ", music paused" : ""));
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     Start(0.25f);
     BringUp();
     engine.RunFrames(10);
@@ -297,7 +297,7 @@ TEST_F(SponsorPopupTest, MissingSceneDataIsReportedOnceAndOnlyItsStepIsSkipped) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(*c.field ? c.field : "nothing missing");
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     engine::LogCapture log;
     Start(0.25f, 0.5f, c.leaveOut);
     ExpectReported(log, "PhoneCam", c.field);

@@ -83,7 +83,7 @@ TEST_F(YearTipTest, TheFadeEndsOnTransparentBlackByItsDurationAndThenDisablesThe
   const Case cases[] = {{std::nullopt, 120, false}, {1.0f, 60, true}, {0.5f, 30, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "fade of " << c.frames << " frames");
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     LoadIntro("Level_" + std::to_string(c.frames), true, c.fadeDuration);
     ASSERT_EQ(FramesUntilTheFadeBegins(), 61);
     int zeroAt = 0;
@@ -112,7 +112,7 @@ TEST_F(YearTipTest, LaterStartsDisableTheImageAtOnce) {
   const Case cases[] = {{"the level restarted", "Level_1"}, {"another level", "Level_2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetClassWideValues();
+    engine::TypeRegistry::Get().ResetStatics();
     LoadIntro("Level_1");
     ASSERT_EQ(FramesUntilTheFadeBegins(), 61);
     engine.RunFrames(200);

@@ -32,6 +32,11 @@ class Probe : public Behaviour {
   float secret = 0;
   int calls = 0;
   static inline bool isFacingDown = false;
+  // Class-wide values of each way to register one, for the reset.
+  static inline int level = 1;
+  static inline std::string stage = "start";
+  static inline float volume = 0.5f;
+  static inline Ref<Probe> current;
 
   void Poke() { ++calls; }
   static void Reflect(TypeBuilder<Probe>& t) {
@@ -51,7 +56,12 @@ class Probe : public Behaviour {
         .Field("slots", &Probe::slots)
         .Private("secret", &Probe::secret)
         .Method("Poke", &Probe::Poke)
-        .Static("isFacingDown", &Probe::isFacingDown);
+        .Static("isFacingDown", &Probe::isFacingDown)
+        .Static("level", &Probe::level)
+        .Static("stage", &Probe::stage)
+        .Static("current", &Probe::current, false)
+        .StaticProperty<float>("volume", [] { return volume; }, [](float v) { volume = v; })
+        .StaticProperty<float>("loudness", [] { return volume * 2; }, nullptr);
   }
 };
 
@@ -227,3 +237,21 @@ TEST_F(RegistryTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
 }
 
 }  // namespace
+
+// Each class-wide value goes back to the value it had when its type was registered; a reference
+// follows its object instead, and a read-only one has nothing to put back.
+TEST_F(RegistryTest, ResetStaticsPutsBackTheValuesOfRegistration) {
+  Probe::isFacingDown = true;
+  Probe::level = 4;
+  Probe::stage = "end";
+  Probe::volume = 0.1f;
+  Probe::current = probe;
+  TypeRegistry::Get().ResetStatics();
+  EXPECT_FALSE(Probe::isFacingDown);
+  EXPECT_EQ(Probe::level, 1);
+  EXPECT_EQ(Probe::stage, "start");
+  EXPECT_EQ(Probe::volume, 0.5f);
+  EXPECT_EQ(Probe::current.get(), probe);
+  EXPECT_FALSE(TypeRegistry::Get().Find("Probe")->FindStatic("loudness")->reset);
+  Probe::current = nullptr;
+}
