@@ -5,6 +5,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/Anomaly.h"
 #include "game/AnomalyTrigger.h"
+#include "game/ClassroomTextures.h"
 #include "game/EndScene.h"
 #include "game/FoundOutTrigger.h"
 #include "game/GlitchFlicker.h"
@@ -27,6 +28,7 @@ void RegisterGameTypes() {
   if (done) return;
   done = true;
   engine::RegisterEngineTypes();
+  RegisterClassroomTextures();
   auto& registry = engine::TypeRegistry::Get();
   RegisterLevelManager();
   registry.Register<KeySearching, engine::Behaviour>("KeySearching");
