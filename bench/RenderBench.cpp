@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ClassroomTextures.h"
 #include "game/GameTypes.h"
 #include "game/PlayerMode.h"
 
@@ -144,6 +145,8 @@ struct Rig {
   std::string error;
 
   explicit Rig(bool furnished) {
+    // The board, the windows and the papers wear the game's looks.
+    game::RegisterClassroomTextures();
     if (!Open()) return;
     engine.RegisterScene("Bench", [furnished](engine::Scene&) {
       if (furnished) Classroom();

@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/Anomaly.h"
 #include "game/AnomalyTrigger.h"
+#include "game/ClassroomTextures.h"
 #include "game/EndScene.h"
 #include "game/FoundOutTrigger.h"
 #include "game/GlitchFlicker.h"
@@ -28,6 +29,7 @@ void RegisterGameTypes() {
   if (done) return;
   done = true;
   engine::RegisterEngineTypes();
+  RegisterClassroomTextures();
   auto& registry = engine::TypeRegistry::Get();
   RegisterLevelManager();
   registry.Register<KeySearching, engine::Behaviour>("KeySearching");

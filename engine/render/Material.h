@@ -11,7 +11,7 @@ class MeshRenderer;
 
 struct Material {
   Color color{};
-  std::string texture;  // a ProceduralTextures name, or "" for none
+  std::string texture;  // a registered ProceduralTextures look, or "" for none
   Color emissive{0, 0, 0, 1};
   Vector2 textureScale{1.0f, 1.0f};
 

@@ -17,7 +17,8 @@ class MeshRenderer : public Behaviour {
   // the Transform scales it).
   std::string mesh = "Box";
   Color color{};
-  // A generated texture: "" (none), "wood", "chalkboard", "paper", ... (see ProceduralTextures).
+  // A generated texture: "" (none) or a look registered with ProceduralTextures (the engine's
+  // "wood", "floor_tiles", "wall", "metal", "fabric", and any the game adds).
   std::string texture;
   Color emissive{0, 0, 0, 1};
   // Static renderers are batched; moving ones are not.

@@ -1,24 +1,25 @@
-// ProceduralTextures: tileable value noise and a painter per material look.
+// ProceduralTextures: the table of painters, the engine's generic surface looks and the tools
+// painters share.
 #include "engine/render/ProceduralTextures.h"
+
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <functional>
+#include <utility>
 
 namespace engine {
-namespace {
-
-struct Rgb {
-  float r, g, b;
-};
+namespace paint {
 
 Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 Rgb Scale(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
-float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
 float Saturate(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
-// Integer hash to 0..1; its own, so painting never touches the game's random generator.
+namespace {
+float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+int Wrap(int i, int period) { return ((i % period) + period) % period; }
+}  // namespace
+
 float Hash(int x, int y, uint32_t seed) {
   uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
@@ -26,9 +27,6 @@ float Hash(int x, int y, uint32_t seed) {
   return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffff);
 }
 
-int Wrap(int i, int period) { return ((i % period) + period) % period; }
-
-// Value noise over a lattice of `px` by `py` cells that repeats across the unit square.
 float Noise(float u, float v, int px, int py, uint32_t seed) {
   float x = u * static_cast<float>(px), y = v * static_cast<float>(py);
   int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
@@ -38,7 +36,6 @@ float Noise(float u, float v, int px, int py, uint32_t seed) {
   return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
 }
 
-// Octaves of noise, doubling the lattice each time; result in 0..1.
 float Fbm(float u, float v, int px, int py, int octaves, uint32_t seed) {
   float sum = 0.0f, amp = 0.5f, norm = 0.0f;
   for (int o = 0; o < octaves; ++o) {
@@ -49,12 +46,41 @@ float Fbm(float u, float v, int px, int py, int octaves, uint32_t seed) {
   return sum / norm;
 }
 
-// Distance in texels-of-unit-square from v to the nearest line of a repeating grid of n lines.
 float LineDistance(float v, int n) {
   float t = v * static_cast<float>(n);
   float f = t - std::floor(t);
   return std::min(f, 1.0f - f) / static_cast<float>(n);
 }
+
+ProceduralTextures::Painter ByTexel(TexelFunction texel) {
+  return [texel](RgbaImage& img) {
+    auto toByte = [](float f) { return static_cast<uint8_t>(std::lround(Saturate(f) * 255.0f)); };
+    for (int y = 0; y < img.height; ++y) {
+      // Row 0 is the top of the image, which is v = 1.
+      float v = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height);
+      for (int x = 0; x < img.width; ++x) {
+        float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(img.width);
+        Rgb c = texel(u, v);
+        uint8_t* p = img.Pixel(x, y);
+        p[0] = toByte(c.r);
+        p[1] = toByte(c.g);
+        p[2] = toByte(c.b);
+        p[3] = 255;
+      }
+    }
+  };
+}
+
+}  // namespace paint
+
+namespace {
+
+using paint::Fbm;
+using paint::LineDistance;
+using paint::Mix;
+using paint::Rgb;
+using paint::Saturate;
+using paint::Scale;
 
 Rgb Wood(float u, float v) {
   // Grain runs along u; a wobble from noise bends the rings.
@@ -64,30 +90,6 @@ Rgb Wood(float u, float v) {
   Rgb dark{0.36f, 0.22f, 0.11f}, light{0.62f, 0.42f, 0.24f};
   Rgb c = Mix(dark, light, Saturate(rings * 0.7f + fibre * 0.3f));
   return Scale(c, 0.9f + 0.2f * Fbm(u, v, 4, 4, 2, 13));
-}
-
-Rgb Chalkboard(float u, float v) {
-  float smudge = Fbm(u, v, 4, 4, 4, 21);
-  float streak = Fbm(u, v, 16, 3, 2, 22);
-  Rgb board{0.10f, 0.20f, 0.15f};
-  Rgb chalk{0.55f, 0.60f, 0.57f};
-  float t = Saturate((smudge - 0.55f) * 0.6f) + Saturate((streak - 0.7f) * 0.5f);
-  return Mix(board, chalk, t);
-}
-
-Rgb Paper(float u, float v) {
-  float fibre = Fbm(u, v, 32, 32, 2, 31);
-  return Scale(Rgb{0.95f, 0.94f, 0.90f}, 0.96f + 0.04f * fibre);
-}
-
-Rgb LinedPaper(float u, float v) {
-  Rgb c = Paper(u, v);
-  // Sixteen blue rules and a red margin, each about a texel and a half wide.
-  const float texel = 1.0f / ProceduralTextures::kSize;
-  float rule = 1.0f - Saturate(LineDistance(v, 16) / (0.75f * texel));
-  c = Mix(c, Rgb{0.45f, 0.60f, 0.85f}, rule * 0.9f);
-  float margin = 1.0f - Saturate(std::fabs(u - 0.12f) / (0.75f * texel));
-  return Mix(c, Rgb{0.85f, 0.35f, 0.35f}, margin * 0.9f);
 }
 
 Rgb FloorTiles(float u, float v) {
@@ -104,22 +106,6 @@ Rgb FloorTiles(float u, float v) {
 Rgb Wall(float u, float v) {
   float plaster = Fbm(u, v, 8, 8, 4, 51);
   return Scale(Rgb{0.86f, 0.84f, 0.77f}, 0.92f + 0.12f * plaster);
-}
-
-Rgb Window(float u, float v) {
-  // v = 0 is the bottom of the window: a sky from a pale horizon to blue, clouds, a white frame
-  // and a cross of glazing bars.
-  Rgb horizon{0.80f, 0.88f, 0.95f}, zenith{0.35f, 0.58f, 0.88f};
-  Rgb c = Mix(horizon, zenith, Saturate(v));
-  float cloud = Saturate((Fbm(u, v, 4, 2, 4, 61) - 0.55f) * 3.0f);
-  c = Mix(c, Rgb{0.97f, 0.97f, 0.98f}, cloud * 0.8f);
-  // A faint diagonal sheen of the glass.
-  float sheen = Saturate(1.0f - std::fabs(u + v - 1.1f) * 8.0f);
-  c = Mix(c, Rgb{1, 1, 1}, sheen * 0.15f);
-  float frame = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
-  float bars = std::min(std::fabs(u - 0.5f), std::fabs(v - 0.5f));
-  if (frame < 0.05f || bars < 0.015f) c = Rgb{0.92f, 0.92f, 0.90f};
-  return c;
 }
 
 Rgb Metal(float u, float v) {
@@ -139,64 +125,81 @@ Rgb Fabric(float u, float v) {
   return Scale(base, 0.75f + 0.3f * across + 0.1f * Fbm(u, v, 8, 8, 2, 81));
 }
 
-Rgb ScreenLook(float u, float v) {
-  // A dark glass screen lit a little from the top, with a soft glare in one corner.
-  Rgb c = Mix(Rgb{0.03f, 0.04f, 0.07f}, Rgb{0.10f, 0.13f, 0.20f}, Saturate(v));
-  float glare = Saturate(1.0f - std::hypot(u - 0.8f, v - 0.85f) * 2.5f);
-  return Mix(c, Rgb{0.45f, 0.5f, 0.6f}, glare * glare * 0.4f);
+struct Entry {
+  std::string name;
+  ProceduralTextures::Painter paint;
+  bool tiles;
+};
+
+struct Table {
+  std::vector<Entry> entries;
+  std::vector<std::string> names;
+
+  Table() {
+    struct Look {
+      const char* name;
+      paint::TexelFunction texel;
+    };
+    for (const Look& look : {Look{"wood", Wood}, Look{"floor_tiles", FloorTiles}, Look{"wall", Wall}, Look{"metal", Metal},
+                             Look{"fabric", Fabric}}) {
+      entries.push_back({look.name, paint::ByTexel(look.texel), true});
+      names.emplace_back(look.name);
+    }
+  }
+  Entry* Find(std::string_view name) {
+    for (Entry& e : entries)
+      if (e.name == name) return &e;
+    return nullptr;
+  }
+};
+
+Table& TheTable() {
+  static Table table;
+  return table;
 }
-
-struct Painter {
-  const char* name;
-  Rgb (*paint)(float u, float v);
-};
-
-const Painter kPainters[] = {
-    {"wood", Wood},     {"chalkboard", Chalkboard}, {"paper", Paper},   {"floor_tiles", FloorTiles},
-    {"wall", Wall},     {"window", Window},         {"metal", Metal},   {"fabric", Fabric},
-    {"lined_paper", LinedPaper}, {"screen", ScreenLook},
-};
 
 }  // namespace
 
-const std::vector<std::string>& ProceduralTextures::Names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> n;
-    for (const Painter& p : kPainters) n.emplace_back(p.name);
-    return n;
-  }();
-  return names;
+void ProceduralTextures::Register(std::string name, Painter painter, bool tiles) {
+  Table& t = TheTable();
+  if (Entry* e = t.Find(name)) {
+    e->paint = std::move(painter);
+    e->tiles = tiles;
+    return;
+  }
+  t.names.push_back(name);
+  t.entries.push_back({std::move(name), std::move(painter), tiles});
 }
 
-bool ProceduralTextures::Exists(std::string_view name) {
-  for (const Painter& p : kPainters)
-    if (name == p.name) return true;
-  return false;
+bool ProceduralTextures::Unregister(std::string_view name) {
+  Table& t = TheTable();
+  auto it = std::find_if(t.entries.begin(), t.entries.end(), [&](const Entry& e) { return e.name == name; });
+  if (it == t.entries.end()) return false;
+  t.entries.erase(it);
+  t.names.erase(std::find(t.names.begin(), t.names.end(), name));
+  return true;
 }
 
-bool ProceduralTextures::Tiles(std::string_view name) { return Exists(name) && name != "window" && name != "screen"; }
+const std::vector<std::string>& ProceduralTextures::Names() { return TheTable().names; }
+
+bool ProceduralTextures::Exists(std::string_view name) { return TheTable().Find(name) != nullptr; }
+
+bool ProceduralTextures::Tiles(std::string_view name) {
+  const Entry* e = TheTable().Find(name);
+  return e && e->tiles;
+}
 
 RgbaImage ProceduralTextures::Generate(std::string_view name) {
-  const Painter* painter = nullptr;
-  for (const Painter& p : kPainters)
-    if (name == p.name) painter = &p;
   RgbaImage img;
-  if (!painter) return img;
+  const Entry* e = TheTable().Find(name);
+  if (!e || !e->paint) return img;
   img.width = img.height = kSize;
-  img.rgba.resize(static_cast<size_t>(kSize) * kSize * 4);
-  auto toByte = [](float f) { return static_cast<uint8_t>(std::lround(Saturate(f) * 255.0f)); };
-  for (int y = 0; y < kSize; ++y) {
-    // Row 0 is the top of the image, which is v = 1.
-    float v = 1.0f - (static_cast<float>(y) + 0.5f) / kSize;
-    for (int x = 0; x < kSize; ++x) {
-      float u = (static_cast<float>(x) + 0.5f) / kSize;
-      Rgb c = painter->paint(u, v);
-      uint8_t* p = img.Pixel(x, y);
-      p[0] = toByte(c.r);
-      p[1] = toByte(c.g);
-      p[2] = toByte(c.b);
-      p[3] = 255;
-    }
+  img.rgba.assign(static_cast<size_t>(kSize) * kSize * 4, 0);
+  e->paint(img);
+  if (img.width != kSize || img.height != kSize || img.rgba.size() != static_cast<size_t>(kSize) * kSize * 4) {
+    Log::Error("texture '{}': its painter left a {} x {} image of {} bytes, not {} x {}; drawing untextured", name, img.width,
+               img.height, img.rgba.size(), kSize, kSize);
+    return {};
   }
   return img;
 }

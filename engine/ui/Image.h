@@ -15,9 +15,13 @@ namespace engine::ui {
 
 class Image : public Graphic {
  public:
-  // A look the renderer generates ("rounded", "circle", "phone"...); empty for a plain
+  // A look the renderer generates: "rounded" (a rounded rectangle, see cornerRadius), "circle"
+  // (an ellipse filling the rectangle) or a material texture's name; empty for a plain
   // rectangle. The renderer maps the names and draws unknown ones plain.
   std::string sprite;
+  // The corners' radius of a "rounded" sprite, as a fraction of the rectangle's shorter side:
+  // 0 gives square corners, 0.5 round ends. Drawn clamped to 0..0.5.
+  float cornerRadius = 0.2f;
 
   void AppendDrawItems(std::vector<UiDrawItem>& out, const UiRect& rect, float unitsPerCanvasUnit) const override;
 

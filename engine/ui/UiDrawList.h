@@ -48,9 +48,12 @@ struct UiDrawItem {
   UiRect rect;
   Color color;  // final colour: the widget's colour times any button tint, alpha included
 
-  // Quad: a generated look the renderer knows by name ("rounded", "circle", "phone"...);
-  // empty for a plain rectangle. Unknown names should fall back to a plain rectangle.
+  // Quad: a generated look the renderer knows by name ("rounded", "circle", or a material
+  // texture's name); empty for a plain rectangle. Unknown names should fall back to a plain
+  // rectangle.
   std::string sprite;
+  // Quad, "rounded": the corners' radius as a fraction of the rect's shorter side, 0..0.5.
+  float cornerRadius = 0.2f;
 
   // Text. `utf8` points into the Text component and stays valid until game code next runs
   // (use it inside the frame's Render; copy it to keep it). `fontSize` is in the same units as

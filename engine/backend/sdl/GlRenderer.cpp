@@ -36,7 +36,8 @@ bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
   white.width = white.height = 1;
   white.rgba = {255, 255, 255, 255};
   white_.Upload(white, GlTexture::Use::Interface);
-  for (const std::string& name : ProceduralTextures::Names()) textures_[name].Upload(ProceduralTextures::Generate(name), GlTexture::Use::Material);
+  // Every look registered so far is painted now; one registered later, when it is first drawn.
+  for (const std::string& name : ProceduralTextures::Names()) Texture(name);
   glGenVertexArrays(1, &emptyVao_);
 
   if (!ui_.Init(fontPath, [this](const std::string& name) { return Texture(name); }, &white_, error)) return false;
@@ -49,9 +50,16 @@ bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
   return true;
 }
 
-const GlTexture* GlRenderer::Texture(const std::string& name) const {
+const GlTexture* GlRenderer::Texture(const std::string& name) {
   auto it = textures_.find(name);
-  return it == textures_.end() ? nullptr : &it->second;
+  if (it == textures_.end()) {
+    if (!ProceduralTextures::Exists(name)) return nullptr;
+    // A painter that fails (and logs) is asked once; its name stays without a picture.
+    it = textures_.try_emplace(name).first;
+    RgbaImage image = ProceduralTextures::Generate(name);
+    if (!image.empty()) it->second.Upload(image, GlTexture::Use::Material);
+  }
+  return it->second.id() ? &it->second : nullptr;
 }
 
 void GlRenderer::UploadBatches() {

@@ -58,7 +58,9 @@ class GlRenderer : public Renderer {
   void DrawDynamics(LitProgram* lit);
   void SetMaterial(LitProgram& p, const Material& m, Vector2 uvScale);
   void UploadBatches();
-  const GlTexture* Texture(const std::string& name) const;
+  // The picture of a registered texture look, painted and uploaded the first time it is asked
+  // for (null for an unknown name).
+  const GlTexture* Texture(const std::string& name);
 
   SDL_Window* window_;
   LitProgram vertexLit_, pixelLit_;

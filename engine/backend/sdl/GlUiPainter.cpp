@@ -94,12 +94,7 @@ GLuint GlUiPainter::QuadTexture(const UiDrawItem& item, float& radius, float& sh
   if (item.sprite.empty()) return white_->id();
   if (item.sprite == "rounded") {
     shape = kRounded;
-    radius = 0.2f * shortSide;
-    return white_->id();
-  }
-  if (item.sprite == "phone") {
-    shape = kRounded;
-    radius = 0.12f * shortSide;
+    radius = item.cornerRadius * shortSide;
     return white_->id();
   }
   if (item.sprite == "circle") {
@@ -108,7 +103,7 @@ GLuint GlUiPainter::QuadTexture(const UiDrawItem& item, float& radius, float& sh
   }
   if (const GlTexture* t = textures_ ? textures_(item.sprite) : nullptr) return t->id();
   if (warnedSprites_.insert(item.sprite).second)
-    Log::Warning("interface: unknown sprite '{}' (rounded, circle, phone or a material texture); drawn as a plain rectangle",
+    Log::Warning("interface: unknown sprite '{}' (rounded, circle or a material texture); drawn as a plain rectangle",
                  item.sprite);
   return white_->id();
 }

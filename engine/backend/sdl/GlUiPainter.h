@@ -1,6 +1,6 @@
-// GlUiPainter: draws the canvases of the interface draw list: quads (plain, rounded, round,
-// or one of the material pictures) and texts, in their order, one call per run of items that
-// share a texture.
+// GlUiPainter: draws the canvases of the interface draw list: quads (plain, rounded by the
+// item's corner radius, round, or one of the material pictures) and texts, in their order, one
+// call per run of items that share a texture.
 #pragma once
 
 #include "engine/backend/sdl/GlProgram.h"

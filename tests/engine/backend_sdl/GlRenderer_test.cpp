@@ -270,7 +270,7 @@ TEST_F(GlRendererTest, AFurnishedClassroomDrawsInAHandfulOfCalls) {
       for (float leg : {-0.45f, 0.45f}) Mesh("Leg", "Cylinder", {x + leg, 0.37f, z}, {0.05f, 0.74f, 0.05f}, {0.4f, 0.4f, 0.42f, 1}).texture = "metal";
       Mesh("Chair", "Box", {x, 0.45f, z - 0.5f}, {0.45f, 0.05f, 0.45f}, {0.2f, 0.3f, 0.5f, 1}).texture = "fabric";
     }
-    Mesh("Board", "Box", {0, 1.6f, 9}, {4, 1.2f, 0.05f}, {1, 1, 1, 1}).texture = "chalkboard";
+    Mesh("Board", "Box", {0, 1.6f, 9}, {4, 1.2f, 0.05f}, {1, 1, 1, 1}).texture = "wall";  // the engine's own looks only
     auto& l = Make("Lamp", {0, 3, 3})->AddComponent<engine::Light>();
     l.range = 10;
   });

@@ -19,6 +19,12 @@ namespace {
 
 class RenderWorldTest : public rendertest::RenderTest {
  protected:
+  // The board wears a look of the test's own, as a game registers its looks beside the engine's.
+  RenderWorldTest() {
+    engine::ProceduralTextures::Register("test_board", [](engine::RgbaImage& img) { img.rgba.assign(img.rgba.size(), 90); });
+  }
+  ~RenderWorldTest() override { engine::ProceduralTextures::Unregister("test_board"); }
+
   engine::FramePlan Plan() {
     engine::FramePlan plan;
     world().BuildFrame(1280, 720, plan);
@@ -35,7 +41,7 @@ class RenderWorldTest : public rendertest::RenderTest {
         Renderer("Desk", "Box", {x, 0.7f, z}, true, Color{0.6f, 0.4f, 0.2f, 1}).texture = "wood";
         Renderer("Chair", "Box", {x, 0.45f, z - 0.5f}, true, Color{0.3f, 0.3f, 0.35f, 1});
       }
-      Renderer("Board", "Box", {0, 1.5f, 6}, true).texture = "chalkboard";
+      Renderer("Board", "Box", {0, 1.5f, 6}, true).texture = "test_board";
       Renderer("Teacher", "Capsule", {0, 0.9f, 5}, false);
     });
   }
@@ -50,7 +56,7 @@ TEST_F(RenderWorldTest, StaticRenderersMergeIntoOneBatchPerMaterial) {
     const char* texture;
     int count;
   };
-  const Expect expected[] = {{"floor_tiles", 1}, {"wood", 30}, {"", 30}, {"chalkboard", 1}};
+  const Expect expected[] = {{"floor_tiles", 1}, {"wood", 30}, {"", 30}, {"test_board", 1}};
   const size_t boxVerts = engine::BuiltinMeshes::Get(engine::MeshKind::Box).vertices.size();
   for (size_t i = 0; i < batches.size(); ++i) {
     SCOPED_TRACE(i);
