@@ -1,12 +1,11 @@
 // The console commands that reach into the user interface, audio and the window backend.
 #include "engine/ConsoleCommands.h"
 
-#include "engine/app/Application.h"
-#include "engine/app/Platform.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/console/Console.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Platform.h"
 #include "engine/scene/ScenePath.h"
 #include "engine/ui/UiSystem.h"
 
@@ -16,7 +15,7 @@ namespace {
 ConsoleResult CmdScreenshot(Console&, const CommandLine& line) {
   std::string file = Console::RestArgument(line, 1);
   if (file.empty()) return ConsoleResult::Fail("usage: screenshot FILE");
-  Platform* p = Application::backend();
+  Platform* p = Engine::TryInstance() ? Engine::Instance().platform() : nullptr;
   if (!p) return ConsoleResult::Fail("screenshot: no window backend is running");
   std::string error;
   if (!p->SaveScreenshot(file, error)) return ConsoleResult::Fail("screenshot: " + error);

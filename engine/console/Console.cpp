@@ -4,7 +4,6 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/JsonRecord.h"
-#include "engine/app/Platform.h"
 #include "engine/console/ConsoleInput.h"
 #include "engine/console/ConsoleTarget.h"
 #include "engine/console/ConsoleTypes.h"
@@ -13,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/scene/ScenePath.h"
@@ -383,8 +383,8 @@ ConsoleResult Console::RunFrames(int count) {
   ConsoleResult fail;
   Engine* e = RunningEngine(fail);
   if (!e) return fail;
-  auto quitAsked = [] {
-    Platform* p = Application::backend();
+  auto quitAsked = [e] {
+    Platform* p = e->platform();
     return Application::quitRequested() || (p && p->quitRequested());
   };
   for (int i = 0; i < count; ++i) {
