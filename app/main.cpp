@@ -5,9 +5,9 @@
 #include "engine/devconsole/DeveloperConsole.h"
 #include "engine/app/Application.h"
 #include "engine/app/LogFile.h"
-#include "engine/app/Platform.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/null/NullAudio.h"
+#include "engine/backend/null/NullPlatform.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/console/Console.h"
@@ -15,8 +15,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Random.h"
-#include "engine/core/Screen.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/GameTypes.h"
 
@@ -149,8 +149,7 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
 int Run(const Options& o) {
   // Every line goes to cribsheet.log in the data folder; stderr keeps warnings and errors.
   engine::LogFile logFile(engine::Application::persistentDataPath(), o.verbose);
-  // The platform outlives the engine: the engine's systems (the renderer) use its context.
-  std::unique_ptr<engine::Platform> platform;
+  // The engine holds the platform once it is open and closes it after its objects and systems.
   engine::Engine engine;
   game::RegisterGameTypes();
   engine::RegisterConsoleTypes();
@@ -163,32 +162,26 @@ int Run(const Options& o) {
     engine::Random::InitFromSystem();
 
   std::string error;
-  platform = MakePlatform(o);
+  std::unique_ptr<engine::Platform> platform = MakePlatform(o);
+  // The window's size, or the headless frame's: the platform writes it to Screen.
   engine::PlatformOptions po;
   po.width = o.width;
   po.height = o.height;
   po.fullscreen = o.fullscreen;
-  engine::Screen::width = o.width;
-  engine::Screen::height = o.height;
-  engine::Screen::fullScreen = o.fullscreen;
   if (!platform->Init(po, error)) {
     PrintError("cannot start the " + std::string(o.headless ? "headless" : "window") + " backend: " + error);
     auto* sdl = dynamic_cast<engine::SdlPlatform*>(platform.get());
     return sdl && sdl->displayMissing() ? kExitNoDisplay : kExitBad;
   }
-  engine::Application::SetBackend(platform.get());
+  engine.SetPlatform(std::move(platform));
   InstallAudio(o);
-  engine.pumpEvents = [p = platform.get()] { p->PumpEvents(); };
   // Headless runs are deterministic: a fixed step unless one is given.
   if (o.fixedDt)
     engine.SetFixedStep(*o.fixedDt);
   else if (o.headless)
     engine.SetFixedStep(1.0 / 60.0);
 
-  int code = o.script.empty() ? RunGame(o, engine, *platform) : RunScript(o, *platform);
-  engine::Application::SetBackend(nullptr);
-  engine.pumpEvents = nullptr;
-  return code;
+  return o.script.empty() ? RunGame(o, engine, *engine.platform()) : RunScript(o, *engine.platform());
 }
 
 }  // namespace

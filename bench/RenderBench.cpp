@@ -5,11 +5,11 @@
 // the player's seat in free look.
 // Set CRIBSHEET_BENCH_SCREENSHOT to a PNG path to keep a picture of the room (the hall's picture
 // goes beside it with "_hall" before the extension).
-#include "engine/app/Platform.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -140,7 +140,7 @@ void Classroom() {
 // The engine and a visible 1280 x 720 window without vsync, with the scene built.
 struct Rig {
   engine::Engine engine;
-  std::unique_ptr<engine::Platform> platform;
+  engine::Platform* platform = nullptr;  // the engine's
   bool ok = false;
   std::string error;
 
@@ -177,16 +177,13 @@ struct Rig {
     engine::RegisterEngineTypes();
     engine::RenderSettings::Reset();
     engine.SetFixedStep(1.0 / 60.0);
-    platform = engine::CreateSdlPlatform();
+    std::unique_ptr<engine::Platform> sdl = engine::CreateSdlPlatform();
     engine::PlatformOptions options;
     options.vsync = false;
-    if (!platform->Init(options, error)) return false;
-    engine.pumpEvents = [this] { platform->PumpEvents(); };
+    if (!sdl->Init(options, error)) return false;
+    platform = sdl.get();
+    engine.SetPlatform(std::move(sdl));
     return true;
-  }
-  ~Rig() {
-    engine.pumpEvents = nullptr;
-    platform.reset();
   }
 };
 

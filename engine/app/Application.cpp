@@ -14,7 +14,6 @@ namespace {
 
 // The host's exit dialog answers on a service thread, so the flag is atomic.
 std::atomic<bool> gQuit{false};
-Platform* gBackend = nullptr;
 
 std::mutex& PlatformMutex() {
   static std::mutex m;
@@ -80,8 +79,5 @@ std::string Application::persistentDataPath() {
   }
   return dir;
 }
-
-void Application::SetBackend(Platform* backend) { gBackend = backend; }
-Platform* Application::backend() { return gBackend; }
 
 }  // namespace engine

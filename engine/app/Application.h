@@ -1,13 +1,11 @@
 // Application: what the game asks of the program around it: quitting, which platform it runs
-// on, where it may keep files, and the window backend in use.
+// on and where it may keep files. The window backend is the engine's (Engine::platform).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace engine {
-
-class Platform;
 
 class Application {
  public:
@@ -31,10 +29,6 @@ class Application {
   // The folder for the game's files: $CRIBSHEET_DATA_DIR, else $XDG_DATA_HOME/cribsheet, else
   // ~/.local/share/cribsheet. Created on first use; a folder that cannot be made is logged.
   static std::string persistentDataPath();
-
-  // The window backend of this run (null in tools and tests that have none).
-  static void SetBackend(Platform* backend);
-  static Platform* backend();
 };
 
 }  // namespace engine

@@ -4,8 +4,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/FileIO.h"
+#include "engine/core/Platform.h"
 #include "engine/scene/JsonText.h"
-#include "engine/app/Platform.h"
 #include "engine/console/ConsoleInput.h"
 #include "engine/console/ConsoleTarget.h"
 #include "engine/console/ConsoleTypes.h"
@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Input.h"
 #include "engine/scene/ScenePath.h"
@@ -287,7 +288,7 @@ ConsoleResult CmdHelp(Console&, const CommandLine&) {
 ConsoleResult CmdScreenshot(Console&, const CommandLine& line) {
   std::string file = Console::RestArgument(line, 1);
   if (file.empty()) return ConsoleResult::Fail("usage: screenshot FILE");
-  Platform* p = Application::backend();
+  Platform* p = Engine::TryInstance() ? Engine::Instance().platform() : nullptr;
   if (!p) return ConsoleResult::Fail("screenshot: no window backend is running");
   std::string error;
   if (!p->SaveScreenshot(file, error)) return ConsoleResult::Fail("screenshot: " + error);
@@ -395,8 +396,8 @@ ConsoleResult Console::RunFrames(int count) {
   ConsoleResult fail;
   Engine* e = RunningEngine(fail);
   if (!e) return fail;
-  auto quitAsked = [] {
-    Platform* p = Application::backend();
+  auto quitAsked = [e] {
+    Platform* p = e->platform();
     return Application::quitRequested() || (p && p->quitRequested());
   };
   for (int i = 0; i < count; ++i) {

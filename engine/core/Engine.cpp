@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Time.h"
 #include "engine/core/Input.h"
 
@@ -35,7 +36,23 @@ Engine::~Engine() {
   pool_.clear();
   systems_.clear();
   orderedSystems_.clear();
+  // The platform goes last: the objects' OnDisable may still move the pointer, and the
+  // renderer it installed draws with its context.
+  SetPlatform(nullptr);
   current_ = nullptr;
+}
+
+void Engine::SetPlatform(std::unique_ptr<Platform> platform) {
+  if (platform_) {
+    Input::onCursorChanged = nullptr;
+    platform_.reset();
+  }
+  platform_ = std::move(platform);
+  if (!platform_) return;
+  Platform* p = platform_.get();
+  Input::onCursorChanged = [p](CursorLockMode lock, bool visible) { p->ApplyCursor(lock, visible); };
+  // What the game asked for before there was a window holds from the start.
+  p->ApplyCursor(Input::lockState(), Input::cursorVisible());
 }
 
 Engine& Engine::Instance() {
@@ -417,8 +434,8 @@ void Engine::RunUpdates() {
 }
 
 void Engine::Frame() {
-  // 1. Input.
-  if (pumpEvents) pumpEvents();
+  // 1. Input: the platform queues its window events, then they are sampled.
+  if (platform_) platform_->PumpEvents();
   Input::BeginFrame();
   // Work posted by other threads runs on the frame thread, first thing each frame.
   mainThreadQueue_.Drain();

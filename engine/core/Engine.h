@@ -1,6 +1,6 @@
 // Engine: owns the objects of the loaded scene and of the persistent set, the timed
-// sequences, the systems and the frame loop. One engine lives at a time; the static helpers
-// (GameObject::Find, Time, Input, SceneManager) talk to it.
+// sequences, the systems, the platform and the frame loop. One engine lives at a time; the
+// static helpers (GameObject::Find, Time, Input, SceneManager) talk to it.
 #pragma once
 
 #include "engine/core/MainThreadQueue.h"
@@ -22,6 +22,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class Platform;
 class Transform;
 
 class Engine {
@@ -48,8 +49,16 @@ class Engine {
   // Runs one whole frame, steps 1 to 9.
   void Frame();
   void RunFrames(int count);
-  // Hook called in step 1 before input is sampled: the backend pumps its events here.
-  std::function<void()> pumpEvents;
+
+  // --- the platform ---
+  // The window system of this run, already Init-ed (it installed its renderer). The engine
+  // pumps its events in step 1 before input is sampled, hands it the pointer state Input
+  // settles on, and closes it last: after the objects (whose OnDisable may still move the
+  // pointer) and after the systems (the renderer uses its context). A new platform closes the
+  // old one first; null closes it without a successor.
+  void SetPlatform(std::unique_ptr<Platform> platform);
+  // Null in tools and tests that have none.
+  Platform* platform() const { return platform_.get(); }
 
   // --- scenes ---
   // Scenes built in code by name, consulted before the scene source (tests, fixtures).
@@ -136,6 +145,8 @@ class Engine {
 
   static Engine* current_;
 
+  // First, so that even without ~Engine's explicit order it would go last.
+  std::unique_ptr<Platform> platform_;
   std::vector<std::unique_ptr<GameObject>> pool_;
   std::unique_ptr<Scene> active_;
   Scene persistent_{"DontDestroyOnLoad"};

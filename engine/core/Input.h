@@ -75,7 +75,7 @@ class Input {
   static void SetCursorVisible(bool visible);
   static CursorLockMode requestedLockState();
   static bool requestedCursorVisible();
-  // Called with what holds whenever it may have changed, so the backend can apply it.
+  // Called with what holds whenever it may have changed; the engine points it at its platform.
   static inline std::function<void(CursorLockMode, bool)> onCursorChanged;
 
   // --- event queue, filled by backends and scripts; applied at the next BeginFrame ---

@@ -2,6 +2,7 @@
 #include "engine/console/Console.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Platform.h"
 #include "engine/scene/ScenePath.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"

@@ -204,6 +204,36 @@ TEST(CliTest, FixedStepFromTheCommandLineAndASceneBeforeTheScript) {
   fs::remove(script);
 }
 
+// --width and --height size the window, or headless the frame the interface lays out in.
+TEST(CliTest, TheSizeOptionsAreTheScreenSize) {
+  fs::path script = fs::path(testing::TempDir()) / "cli_screen_size.txt";
+  FILE* f = fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("expect Screen.width == 640\nexpect Screen.height == 360\nframes 2\nexpect Screen.width == 640\n"
+        "expect Screen.height == 360\n",
+        f);
+  fclose(f);
+  struct Case {
+    const char* what;
+    const char* args;
+    const char* env;
+  };
+  const Case cases[] = {
+      {"headless", "--headless", ""},
+      {"windowed", "", "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = RunBinary(std::string(c.args) + " --width 640 --height 360 --script '" + script.string() + "'", c.env);
+    if (r.exitCode == 2 && Has(r.output, "cannot start the window backend")) {
+      std::printf("no offscreen video here, skipping the windowed case: %s\n", r.output.c_str());
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+  }
+  fs::remove(script);
+}
+
 TEST(CliTest, HeadlessScreenshotIsRefusedClearly) {
   RunResult r = RunBinary("--headless --scene Plain --frames 1 --screenshot '" + (fs::path(testing::TempDir()) / "never.png").string() + "'");
   EXPECT_EQ(r.exitCode, 2) << r.output;

@@ -5,12 +5,11 @@
 #include "support/EngineFixture.h"
 
 #include "engine/runtime/ConsoleCommands.h"
-#include "engine/app/Application.h"
-#include "engine/app/Platform.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/null/NullAudio.h"
+#include "engine/backend/null/NullPlatform.h"
 #include "engine/console/Console.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/SceneLoader.h"
@@ -32,10 +31,7 @@ class ModuleCommandsTest : public testsupport::EngineTest {
     engine.GetSystem<AudioSystem>().SetBackend(std::make_unique<NullAudio>());
     AudioClipLibrary::Get().Add(AudioClip::FromFloat("TestBeep", std::vector<float>(2 * AudioClip::kSampleRate, 0.1f)));
   }
-  ~ModuleCommandsTest() override {
-    SceneLoader::SetAssetsRoot("");
-    Application::SetBackend(nullptr);
-  }
+  ~ModuleCommandsTest() override { SceneLoader::SetAssetsRoot(""); }
   ConsoleResult Do(const std::string& line) { return console.Execute(line); }
   Console console;
 };
@@ -108,7 +104,7 @@ TEST_F(ModuleCommandsTest, ScreenshotNeedsAWindow) {
   std::unique_ptr<Platform> headless = CreateNullPlatform();
   std::string error;
   ASSERT_TRUE(headless->Init(PlatformOptions{}, error)) << error;
-  Application::SetBackend(headless.get());
+  engine.SetPlatform(std::move(headless));
   ConsoleResult r = Do("screenshot shot.png");
   EXPECT_EQ(r.exitCode, Console::kExitBadScript);
   EXPECT_NE(r.error.find("shot.png"), std::string::npos) << r.error;

@@ -1,5 +1,6 @@
 // NullPlatform: the platform of headless runs and tests. No window, no events, no pictures.
-#include "engine/app/Platform.h"
+#include "engine/backend/null/NullPlatform.h"
+
 #include "engine/backend/null/NullRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
@@ -16,6 +17,9 @@ class NullPlatform : public Platform {
       return false;
     }
     e->InstallSystem<Renderer>(std::make_unique<NullRenderer>());
+    // The frame the interface and the cameras lay themselves out in.
+    Screen::width = options.width;
+    Screen::height = options.height;
     Screen::fullScreen = options.fullscreen;
     return true;
   }
@@ -27,6 +31,8 @@ class NullPlatform : public Platform {
     return false;
   }
   void SetFullscreen(bool fullscreen) override { Screen::fullScreen = fullscreen; }
+  // There is no pointer to hold; Input keeps the state that scripts read back.
+  void ApplyCursor(CursorLockMode, bool) override {}
 
  private:
   bool quit_ = false;

@@ -2,6 +2,7 @@
 #include "engine/backend/sdl/GlRenderer.h"
 
 #include "engine/backend/sdl/GlShaders.h"
+#include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -16,7 +17,7 @@
 
 namespace engine {
 
-GlRenderer::GlRenderer(SDL_Window* window) : window_(window) {}
+GlRenderer::GlRenderer(SdlPlatform& platform) : platform_(platform), window_(platform.window()) {}
 
 GlRenderer::~GlRenderer() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -225,11 +226,10 @@ void GlRenderer::DrawDynamics(LitProgram* lit) {
 
 void GlRenderer::Render() {
   if (!ready_) return;
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  if (w <= 0 || h <= 0) return;  // minimised
-  Screen::width = w;
-  Screen::height = h;
+  // The frame is as large as the window is now, which a resize may have changed since the
+  // events were pumped; the platform brings Screen up to date.
+  if (!platform_.UpdateScreenSize()) return;  // minimised
+  const int w = Screen::width, h = Screen::height;
   if (!targets_.Resize(w, h)) {
     Log::Error("renderer: cannot make the {}x{} offscreen targets", w, h);
     return;

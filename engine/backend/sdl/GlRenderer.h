@@ -25,10 +25,13 @@ struct SDL_Window;
 
 namespace engine {
 
+class SdlPlatform;
+
 class GlRenderer : public Renderer {
  public:
-  // The window's GL context must be current while the renderer lives.
-  explicit GlRenderer(SDL_Window* window);
+  // Made by the platform, for its window; the window's GL context must be current while the
+  // renderer lives, and the platform outlives it (it removes the renderer when it closes).
+  explicit GlRenderer(SdlPlatform& platform);
   ~GlRenderer() override;
 
   // Builds the shaders, meshes and textures; false with a reason.
@@ -62,6 +65,7 @@ class GlRenderer : public Renderer {
   // for (null for an unknown name).
   const GlTexture* Texture(const std::string& name);
 
+  SdlPlatform& platform_;
   SDL_Window* window_;
   LitProgram vertexLit_, pixelLit_;
   GlProgram depth_, effects_;

@@ -152,7 +152,7 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
                         reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
                         reinterpret_cast<const char*>(glGetString(GL_RENDERER));
 
-  auto gl = std::make_unique<GlRenderer>(window_);
+  auto gl = std::make_unique<GlRenderer>(*this);
   std::string glError;
   if (!gl->Init(CRIBSHEET_DEFAULT_FONT, glError)) {
     error = "the renderer could not start: " + glError;
@@ -166,8 +166,7 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
   Screen::fullScreen = fullscreen_;
   Screen::hasFocus = true;
   UpdateScreenSize();
-  Input::onCursorChanged = [this](CursorLockMode lock, bool visible) { ApplyCursor(lock, visible); };
-  ApplyCursor(Input::lockState(), Input::cursorVisible());
+  // The pointer is applied once the engine holds the platform (Engine::SetPlatform).
 #if !defined(__ANDROID__)
   // Typed text feeds the console; on a phone this would raise the on-screen keyboard.
   SDL_StartTextInput();
@@ -178,7 +177,6 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
 
 void SdlPlatform::Shutdown() {
   if (context_) {
-    Input::onCursorChanged = nullptr;
     if (locked_) SDL_SetRelativeMouseMode(SDL_FALSE);
     locked_ = false;
     // The GL renderer's objects go while their context still exists.
@@ -197,14 +195,14 @@ void SdlPlatform::Shutdown() {
   }
 }
 
-void SdlPlatform::UpdateScreenSize() {
-  if (!window_) return;
+bool SdlPlatform::UpdateScreenSize() {
+  if (!window_) return false;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  if (w > 0 && h > 0) {
-    Screen::width = w;
-    Screen::height = h;
-  }
+  if (w <= 0 || h <= 0) return false;
+  Screen::width = w;
+  Screen::height = h;
+  return true;
 }
 
 void SdlPlatform::ApplyCursor(CursorLockMode lock, bool visible) {

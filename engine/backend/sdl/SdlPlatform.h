@@ -1,13 +1,13 @@
 // SdlPlatform: the desktop platform. A resizable SDL2 window with an OpenGL 3.3 core context
 // (OpenGL ES 3.0 when that is all there is), its events turned into engine::Input, pointer
 // lock, fullscreen, and PNG screenshots of the last frame. Init installs the GL renderer as
-// the engine's Renderer; the frame loop calls PumpEvents in step 1 (engine.pumpEvents).
-// Audio is not opened here.
+// the engine's Renderer; once handed to the engine (Engine::SetPlatform) its events are pumped
+// in step 1 of every frame. It alone writes the Screen size. Audio is not opened here.
 #pragma once
 
-#include "engine/app/Platform.h"
 #include "engine/backend/sdl/PointerMotion.h"
 #include "engine/core/Input.h"
+#include "engine/core/Platform.h"
 
 #include <memory>
 #include <string>
@@ -32,6 +32,13 @@ class SdlPlatform : public Platform {
   void RequestQuit() override { quit_ = true; }
   bool SaveScreenshot(const std::string& path, std::string& error) override;
   void SetFullscreen(bool fullscreen) override;
+  void ApplyCursor(CursorLockMode lock, bool visible) override;
+
+  // Writes the window's drawable size (pixels, which differ from window units on dense
+  // displays) to Screen and answers whether there is one: false while minimised, with Screen
+  // left as it was. On resize events, and by the renderer before each frame.
+  bool UpdateScreenSize();
+  SDL_Window* window() const { return window_; }
 
   // "GLX OpenGL 4.5 (Core Profile) Mesa ..." or similar, for logs and reports.
   const std::string& contextDescription() const { return contextDescription_; }
@@ -45,8 +52,6 @@ class SdlPlatform : public Platform {
 
  private:
   void HandleEvent(const SDL_Event& e);
-  void ApplyCursor(CursorLockMode lock, bool visible);
-  void UpdateScreenSize();
   void Shutdown();
 
   SDL_Window* window_ = nullptr;

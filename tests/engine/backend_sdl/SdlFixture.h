@@ -1,14 +1,15 @@
-// Test support for the desktop backend: an engine with every engine type, the SDL platform
-// on a hidden 1280x720 window, and helpers to build scenes and read back the frame. Without a
-// display the tests use SDL's offscreen driver (EGL); where that fails too they are skipped.
+// Test support for the desktop backend: an engine with every engine type, holding the SDL
+// platform on a hidden 1280x720 window, and helpers to build scenes and read back the frame.
+// Without a display the tests use SDL's offscreen driver (EGL); where that fails too they are
+// skipped.
 #pragma once
 
 #include "support/EngineFixture.h"
 
-#include "engine/app/Platform.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -39,23 +40,20 @@ class SdlTest : public testsupport::EngineTest {
     engine::RenderSettings::Reset();
     const bool chosen = std::getenv("DISPLAY") || std::getenv("SDL_VIDEODRIVER");
     if (!chosen) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform_ = std::make_unique<engine::SdlPlatform>();
+    auto platform = std::make_unique<engine::SdlPlatform>();
     engine::PlatformOptions options;
     options.width = 1280;
     options.height = 720;
     options.hidden = true;
     options.vsync = false;
     std::string error;
-    if (!platform_->Init(options, error)) {
-      platform_.reset();
+    if (!platform->Init(options, error)) {
       if (!chosen) GTEST_SKIP() << "no display and no offscreen GL: " << error;
       FAIL() << error;
     }
-    engine.pumpEvents = [this] { platform_->PumpEvents(); };
-  }
-  void TearDown() override {
-    engine.pumpEvents = nullptr;
-    platform_.reset();
+    // The engine closes the window when it goes, after the test's objects.
+    platform_ = platform.get();
+    engine.SetPlatform(std::move(platform));
   }
 
   void Load(std::function<void()> build) {
@@ -141,7 +139,7 @@ class SdlTest : public testsupport::EngineTest {
     return o;
   }
 
-  std::unique_ptr<engine::SdlPlatform> platform_;
+  engine::SdlPlatform* platform_ = nullptr;  // the engine's
 };
 
 }  // namespace sdltest

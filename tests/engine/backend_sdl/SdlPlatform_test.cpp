@@ -2,6 +2,7 @@
 // platform's refusals.
 #include "SdlFixture.h"
 
+#include "engine/backend/null/NullPlatform.h"
 #include "engine/backend/sdl/PointerMotion.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Input.h"
@@ -293,6 +294,19 @@ TEST_F(SdlPlatformTest, ResizingTheWindowResizesTheFrame) {
   EXPECT_FLOAT_EQ(engine::Camera::main()->aspect(), 800.0f / 600.0f);
 }
 
+// The window says how large the screen is: a size written by anyone else (a console `set`)
+// holds only until the next frame is drawn.
+TEST_F(SdlPlatformTest, TheScreenIsAsLargeAsTheWindow) {
+  EXPECT_EQ(engine::Screen::width, 1280);
+  EXPECT_EQ(engine::Screen::height, 720);
+  engine::Screen::width = 100;
+  engine::Screen::height = 50;
+  engine.RunFrames(1);
+  EXPECT_EQ(engine::Screen::width, 1280);
+  EXPECT_EQ(engine::Screen::height, 720);
+  EXPECT_EQ(Frame().width, 1280);
+}
+
 TEST(NullPlatform, RunsWithoutAWindowAndRefusesScreenshots) {
   engine::Engine engine;
   auto platform = engine::CreateNullPlatform();
@@ -308,6 +322,33 @@ TEST(NullPlatform, RunsWithoutAWindowAndRefusesScreenshots) {
   EXPECT_FALSE(platform->quitRequested());
   platform->RequestQuit();
   EXPECT_TRUE(platform->quitRequested());
+}
+
+// Headless, the screen is the size the platform was made with, from its first frame on.
+TEST(NullPlatform, TheScreenIsTheSizeItWasMadeWith) {
+  struct Case {
+    int width, height;
+    bool fullscreen;
+  };
+  for (const Case& c : {Case{1280, 720, false}, Case{800, 600, true}, Case{64, 4096, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    engine::Engine engine;
+    engine::Screen::width = engine::Screen::height = 1;
+    engine::PlatformOptions options;
+    options.width = c.width;
+    options.height = c.height;
+    options.fullscreen = c.fullscreen;
+    auto platform = engine::CreateNullPlatform();
+    std::string error;
+    ASSERT_TRUE(platform->Init(options, error)) << error;
+    engine.SetPlatform(std::move(platform));
+    const engine::UiDrawList& list = engine.GetSystem<engine::UiSystem>().drawList();
+    engine.RunFrames(2);
+    EXPECT_EQ(engine::Screen::width, c.width);
+    EXPECT_EQ(engine::Screen::height, c.height);
+    EXPECT_EQ(engine::Screen::fullScreen, c.fullscreen);
+    EXPECT_EQ(list.screenWidth, c.width);
+  }
 }
 
 TEST(NullPlatform, LaysOutTheInterfaceEveryFrameAsAWindowWould) {

@@ -1,11 +1,15 @@
-// Platform: what the frame loop needs of a window system. The SDL backend opens a window
-// with a GL context and audio device; the null platform runs headless.
+// Platform: the one way the engine reaches a window system. The engine holds the platform
+// (Engine::SetPlatform) and drives it: step 1 of every frame pumps its events, and the pointer
+// state that Input settles on is handed to it. In a run, only the platform writes the Screen
+// size. The SDL backend opens a window with a GL context; the null platform runs headless.
 #pragma once
 
 #include <memory>
 #include <string>
 
 namespace engine {
+
+enum class CursorLockMode;  // engine/core/Input.h
 
 struct PlatformOptions {
   int width = 1280;
@@ -19,7 +23,8 @@ struct PlatformOptions {
 class Platform {
  public:
   virtual ~Platform() = default;
-  // Opens the window, installs the backend's renderer and audio into the running Engine.
+  // Opens the window, installs the backend's renderer into the running Engine and writes the
+  // Screen size. The platform is then handed to the engine, which closes it last.
   virtual bool Init(const PlatformOptions& options, std::string& error) = 0;
   // Step 1 of the frame: turns window events into Input events, handles resize and focus.
   virtual void PumpEvents() = 0;
@@ -28,8 +33,9 @@ class Platform {
   // Writes the last presented frame as a PNG.
   virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
   virtual void SetFullscreen(bool fullscreen) = 0;
+  // Holds or frees the pointer and shows or hides it, as Input decided. Called when the
+  // platform is installed and whenever the decision is made again.
+  virtual void ApplyCursor(CursorLockMode lock, bool visible) = 0;
 };
-
-std::unique_ptr<Platform> CreateNullPlatform();
 
 }  // namespace engine
