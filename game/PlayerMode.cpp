@@ -37,7 +37,6 @@ constexpr float kCaughtFov = 50;
 constexpr double kOfferDelay = 2.0;
 constexpr double kResultDelay = 0.5;
 
-engine::ui::Button* ButtonOn(GameObject* o) { return o ? o->GetComponent<engine::ui::Button>() : nullptr; }
 GameObject* ChildOf(GameObject* o, int index) {
   Transform* t = o ? o->transform().GetChild(index) : nullptr;
   return t ? &t->gameObject() : nullptr;
@@ -47,6 +46,10 @@ GameObject* ChildOf(GameObject* o, int index) {
 template <typename T>
 T Toward(const T& start, const T& target, float t) {
   return t >= 1 ? target : start + math::Clamp01(t) * (target - start);
+}
+// A glide's share of the way in this frame: the scaled step times the speed, both read each frame.
+auto GlideStep(const PlayerMode& player) {
+  return [&player] { return Time::deltaTime * player.speed; };
 }
 GameObject* ChildOf(GameObject* o, std::string_view name) {
   Transform* t = o ? o->transform().Find(name) : nullptr;
@@ -73,7 +76,7 @@ void PlayerMode::Start() {
 
   shakeCamera = &gameObject().AddComponent<ShakeCamera>();
 
-  quitBtn = ButtonOn(ChildOf(canvas, "Btn_Stop"));
+  quitBtn = canvas->FindChild<engine::ui::Button>("Btn_Stop");
   if (!quitBtn) {
     Log::Error("PlayerMode: the canvas '{}' has no button 'Btn_Stop'", canvas->path());
     return;
@@ -234,25 +237,13 @@ void PlayerMode::PositionCamera(Vector3 target) {
 }
 
 engine::Sequence PlayerMode::PositionCoroutine(Vector3 target) {
-  Vector3 start = transform().position();
-  float t = 0;
-  for (;;) {
-    if (t >= 1) co_return;
-    t += Time::deltaTime * speed;
-    transform().SetPosition(Toward(start, target, t));
-    co_await engine::NextFrame{};
-  }
+  return engine::EaseToward(transform().position(), target, GlideStep(*this), Toward<Vector3>,
+                            [this](const Vector3& p) { transform().SetPosition(p); });
 }
 
 engine::Sequence PlayerMode::RotateCoroutine(Quaternion targetRotation) {
-  Quaternion start = transform().rotation();
-  float t = 0;
-  for (;;) {
-    if (t >= 1) co_return;
-    t += Time::deltaTime * speed;
-    transform().SetRotation(math::Slerp(start, targetRotation, t));
-    co_await engine::NextFrame{};
-  }
+  return engine::EaseToward(transform().rotation(), targetRotation, GlideStep(*this), math::Slerp,
+                            [this](const Quaternion& r) { transform().SetRotation(r); });
 }
 
 engine::Sequence PlayerMode::ChangeFOV(float currentFOV, float targetFOV) {
@@ -264,14 +255,14 @@ engine::Sequence PlayerMode::ChangeFOV(float currentFOV, float targetFOV, bool i
 }
 
 engine::Sequence PlayerMode::FieldOfViewSequence(float currentFOV, float targetFOV, std::optional<bool> closingTurnLeft) {
-  float t = 0;
-  for (;;) {
-    t += Time::deltaTime * speed;
-    if (mainCamera) mainCamera->fieldOfView = Toward(currentFOV, targetFOV, t);
-    co_await engine::NextFrame{};
-    if (t >= 1) break;
-  }
-  if (closingTurnLeft) transform().SetRotation(math::Euler(0, *closingTurnLeft ? kYawLimit : -kYawLimit, 0));
+  return engine::EaseToward(
+      currentFOV, targetFOV, GlideStep(*this), Toward<float>,
+      [this](float fov) {
+        if (mainCamera) mainCamera->fieldOfView = fov;
+      },
+      [this, closingTurnLeft] {
+        if (closingTurnLeft) transform().SetRotation(math::Euler(0, *closingTurnLeft ? kYawLimit : -kYawLimit, 0));
+      });
 }
 
 // --- outcome ---

@@ -68,7 +68,6 @@ class PlayerMode : public engine::Behaviour {
   void MainMenu();
   void EndGame();
 
-  static bool canIAAValue() { return canIAA; }
   static void Reflect(engine::TypeBuilder<PlayerMode>& t);
 
  private:

@@ -12,7 +12,7 @@ void AnimSystem::Register(HumanoidRig& rig) {
   if (std::find(rigs_.begin(), rigs_.end(), &rig) == rigs_.end()) rigs_.push_back(&rig);
 }
 
-void AnimSystem::Unregister(HumanoidRig& rig) { rigs_.erase(std::remove(rigs_.begin(), rigs_.end(), &rig), rigs_.end()); }
+void AnimSystem::Unregister(HumanoidRig& rig) { std::erase(rigs_, &rig); }
 
 void AnimSystem::LateUpdate() {
   const float dt = Time::deltaTime;

@@ -47,7 +47,6 @@ class HumanoidRig : public Behaviour {
   void Pose(float dt);
 
   float walkWeight() const { return walkWeight_; }
-  float walkPhase() const { return walkPhase_; }
   // The child holding the parts ("Rig"); null before Awake.
   Transform* rigRoot() const { return parts_.empty() ? nullptr : parts_[0]; }
 

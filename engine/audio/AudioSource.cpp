@@ -68,13 +68,6 @@ std::shared_ptr<const AudioClip> AudioSource::ResolveClip() {
   return clip_;
 }
 
-void AudioSource::SetClip(std::shared_ptr<const AudioClip> value) {
-  clip = value ? value->name() : std::string();
-  clip_ = std::move(value);
-  loadedName_ = clip;
-  loaded_ = true;
-}
-
 AudioBackend* AudioSource::Device(const char* action) {
   if (!system_) {
     Log::Warning("AudioSource on '{}': cannot {} while the source is disabled or inactive", gameObject().path(), action);
@@ -262,7 +255,7 @@ void AudioSource::Refresh(const AudioListenerPose* ear) {
     device->DestroyVoice(s.voice);
     return true;
   };
-  oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), ended), oneShots_.end());
+  std::erase_if(oneShots_, ended);
   for (OneShot& s : oneShots_) Push(*device, s.voice, std::min(1.0f, v * s.volumeScale), s.pushedVolume, s.pushedPan);
 }
 

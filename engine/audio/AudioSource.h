@@ -70,8 +70,6 @@ class AudioSource : public Behaviour {
   float spatialGain() const { return spatialGain_; }
   float pan() const { return pan_; }
 
-  // Sets the clip from code; `clip` takes its name.
-  void SetClip(std::shared_ptr<const AudioClip> value);
   // The clip that `clip` names (built now if it has not been); null when it names none.
   std::shared_ptr<const AudioClip> ResolveClip();
 

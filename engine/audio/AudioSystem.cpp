@@ -96,14 +96,14 @@ void AudioSystem::Register(AudioSource& source) {
   if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
 }
 
-void AudioSystem::Unregister(AudioSource& source) { sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end()); }
+void AudioSystem::Unregister(AudioSource& source) { std::erase(sources_, &source); }
 
 void AudioSystem::Register(AudioListener& listener) {
   if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
 }
 
 void AudioSystem::Unregister(AudioListener& listener) {
-  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+  std::erase(listeners_, &listener);
 }
 
 }  // namespace engine

@@ -17,9 +17,9 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Input.h"
+#include "engine/core/Text.h"
 #include "engine/scene/ScenePath.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -32,13 +32,6 @@ namespace {
 std::map<std::string, Console::Command, std::less<>>& Table() {
   static std::map<std::string, Console::Command, std::less<>> table;
   return table;
-}
-
-bool IEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 Engine* RunningEngine(ConsoleResult& failure) {
@@ -114,9 +107,9 @@ ConsoleResult CmdTap(Console&, const CommandLine& line) {
 ConsoleResult CmdButton(Console&, const CommandLine& line) {
   if (line.size() != 3 || (line[1] != "down" && line[1] != "up")) return Usage(line);
   int b = -1;
-  if (IEquals(line[2], "LEFT") || line[2] == "0") b = 0;
-  if (IEquals(line[2], "RIGHT") || line[2] == "1") b = 1;
-  if (IEquals(line[2], "MIDDLE") || line[2] == "2") b = 2;
+  if (EqualsIgnoreCase(line[2], "LEFT") || line[2] == "0") b = 0;
+  if (EqualsIgnoreCase(line[2], "RIGHT") || line[2] == "1") b = 1;
+  if (EqualsIgnoreCase(line[2], "MIDDLE") || line[2] == "2") b = 2;
   if (b < 0) return ConsoleResult::Fail("unknown mouse button '" + line[2] + "' (LEFT, RIGHT or MIDDLE)");
   Input::QueueMouseButton(b, line[1] == "down");
   return ConsoleResult::Ok();

@@ -7,14 +7,9 @@ void ConsoleInput::After(int frames, std::function<void()> action) { pending_.pu
 
 void ConsoleInput::LateUpdate() {
   std::vector<std::function<void()>> due;
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (--it->frames <= 0) {
-      due.push_back(std::move(it->action));
-      it = pending_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  for (Pending& p : pending_)
+    if (--p.frames <= 0) due.push_back(std::move(p.action));
+  std::erase_if(pending_, [](const Pending& p) { return p.frames <= 0; });
   // An action may ask for more (a click's next step).
   for (auto& a : due) a();
 }

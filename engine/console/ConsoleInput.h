@@ -17,7 +17,6 @@ class ConsoleInput : public System {
   // Runs `action` in step 8 of the `frames`-th frame from now (1: the next frame).
   void After(int frames, std::function<void()> action);
   void LateUpdate() override;
-  size_t pendingCount() const { return pending_.size(); }
 
  private:
   struct Pending {

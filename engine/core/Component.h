@@ -56,11 +56,8 @@ class Component {
 
   // Timed sequences (the game's "timed sequence", StartCoroutine in its own words).
   SequenceHandle StartSequence(Sequence sequence);
-  SequenceHandle StartCoroutine(Sequence sequence) { return StartSequence(std::move(sequence)); }
   void StopSequence(SequenceHandle handle);
-  void StopCoroutine(SequenceHandle handle) { StopSequence(handle); }
   void StopAllSequences();
-  void StopAllCoroutines() { StopAllSequences(); }
 
   // Calls the registered method `method` of this component after `seconds` of scaled time.
   void Invoke(std::string method, float seconds);

@@ -64,7 +64,7 @@ void Engine::AddSystem(std::type_index key, std::unique_ptr<System> system) {
   System* raw = system.get();
   auto it = systems_.find(key);
   if (it != systems_.end()) {
-    orderedSystems_.erase(std::remove(orderedSystems_.begin(), orderedSystems_.end(), it->second.get()), orderedSystems_.end());
+    std::erase(orderedSystems_, it->second.get());
     it->second = std::move(system);
   } else {
     systems_.emplace(key, std::move(system));
@@ -140,16 +140,9 @@ void Engine::OnComponentAttached(Component& c) {
 void Engine::Activate(GameObject& object) {
   // Pre-order over the subtree that just became active in hierarchy; each object's
   // components get Awake then OnEnable. Inactive children stay asleep.
+  auto wakes = [](const GameObject& o) { return o.activeSelf_ && o.live_; };
   std::vector<GameObject*> order;
-  std::vector<GameObject*> stack{&object};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!o->activeSelf_ || !o->live_) continue;
-    order.push_back(o);
-    const auto& kids = o->transform_->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
-  }
+  if (wakes(object)) object.ForEachInSubtree([&](GameObject& o) { order.push_back(&o); }, wakes);
   for (GameObject* o : order) {
     // Components may be added by Awake; index so that they are seen too.
     for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -162,20 +155,16 @@ void Engine::Activate(GameObject& object) {
 }
 
 void Engine::Deactivate(GameObject& object) {
-  std::vector<GameObject*> stack{&object};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      Disable(c);
-      // Deactivation ends an object's sequences for good.
-      scheduler_.StopAll(c);
-    }
-    const auto& kids = o->transform_->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-      if ((*it)->gameObject().activeSelf_) stack.push_back(&(*it)->gameObject());
-  }
+  object.ForEachInSubtree(
+      [this](GameObject& o) {
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+          Component& c = *o.components_[i];
+          Disable(c);
+          // Deactivation ends an object's sequences for good.
+          scheduler_.StopAll(c);
+        }
+      },
+      [](const GameObject& o) { return o.activeSelf_; });
 }
 
 void Engine::OnBehaviourEnabledChanged(Component& c, bool enabled) {
@@ -201,7 +190,7 @@ void Engine::MakePersistent(GameObject* object) {
   NoteHierarchyChange();
   if (Scene* s = root.scene_) {
     auto& roots = s->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+    std::erase(roots, &root);
   }
   persistent_.roots_.push_back(&root);
   root.ForEachInSubtree([this](GameObject& o) { o.scene_ = &persistent_; });
@@ -210,7 +199,7 @@ void Engine::MakePersistent(GameObject* object) {
 void Engine::ForgetComponent(Component& c) {
   scheduler_.Forget(c);
   if (c.startQueued_) {
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), &c), pendingStart_.end());
+    std::erase(pendingStart_, &c);
     c.startQueued_ = false;
   }
 }
@@ -221,7 +210,7 @@ void Engine::DestroyNow(GameObject& root, bool notify) {
   std::vector<GameObject*> order;
   root.ForEachInSubtree([&](GameObject& o) { order.push_back(&o); });
   if (!doomed_.empty())
-    for (GameObject* o : order) doomed_.erase(std::remove(doomed_.begin(), doomed_.end(), o), doomed_.end());
+    for (GameObject* o : order) std::erase(doomed_, o);
   if (notify) {
     for (GameObject* o : order)
       for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -236,10 +225,10 @@ void Engine::DestroyNow(GameObject& root, bool notify) {
   // Unlink the root from its parent or scene.
   if (Transform* p = root.transform_->parent_) {
     auto& sib = p->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), root.transform_), sib.end());
+    std::erase(sib, root.transform_);
   } else if (Scene* s = root.scene_) {
     auto& roots = s->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), &root), roots.end());
+    std::erase(roots, &root);
   }
   // References die before anything is freed: a component's destructor must not reach a
   // sibling (or a component of another object of the subtree) that has already gone.
@@ -281,20 +270,10 @@ void Engine::FlushDestroyed() {
   }
 }
 
-void Engine::Visit(const std::function<bool(GameObject&)>& visit, bool includeInactive) const {
-  std::vector<GameObject*> stack;
+void Engine::Visit(const std::function<bool(GameObject&)>& visit, Reach reach) const {
   auto walk = [&](const Scene& s) {
-    for (GameObject* root : s.roots_) {
-      stack.push_back(root);
-      while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (!includeInactive && (!o->activeSelf_ || o->doomed_ || !o->live_)) continue;
-        if (!visit(*o)) return false;
-        const auto& kids = o->transform_->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
-      }
-    }
+    for (GameObject* root : s.roots_)
+      if (!root->ForEachInSubtree(visit, reach)) return false;
     return true;
   };
   if (active_ && !walk(*active_)) return;
@@ -419,7 +398,7 @@ void Engine::RunUpdates() {
           CollectBehaviours(o, updateList_);
           return true;
         },
-        false);
+        Reach::Active);
     updateListVersion_ = hierarchyVersion_;
   }
   const uint64_t listed = hierarchyVersion_;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@ class Component;
 class GameObject;
 class Platform;
 class Transform;
+enum class Reach : uint8_t;
 
 class Engine {
  public:
@@ -45,7 +47,6 @@ class Engine {
   // --- the frame ---
   // A fixed unscaled step for every frame (deterministic runs); nullopt uses the real clock.
   void SetFixedStep(std::optional<double> seconds) { fixedStep_ = seconds; }
-  std::optional<double> fixedStep() const { return fixedStep_; }
   // Runs one whole frame, steps 1 to 9.
   void Frame();
   void RunFrames(int count);
@@ -87,9 +88,9 @@ class Engine {
   void GoLiveObject(GameObject& root);
   void Destroy(GameObject* object);
   void MakePersistent(GameObject* object);
-  // Visits live objects in scene order (loaded scene, then the persistent ones).
-  // The visitor returns false to stop. Inactive subtrees are skipped unless asked for.
-  void Visit(const std::function<bool(GameObject&)>& visit, bool includeInactive) const;
+  // Visits the objects in reach in scene order (loaded scene, then the persistent ones).
+  // The visitor returns false to stop.
+  void Visit(const std::function<bool(GameObject&)>& visit, Reach reach) const;
   size_t objectCount() const { return pool_.size(); }
 
   // --- services ---
@@ -177,7 +178,6 @@ class Engine {
 class SceneManager {
  public:
   static void LoadScene(const std::string& name) { Engine::Instance().RequestSceneLoad(name); }
-  static Scene* GetActiveScene() { return Engine::Instance().activeScene(); }
   // Loads the active scene again from its file.
   static void ReloadActiveScene();
 };

@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPath.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <nlohmann/json.hpp>
@@ -98,35 +99,10 @@ std::string GameObject::path() const {
 }
 
 void GameObject::VisitActive(const std::function<bool(GameObject&)>& visit) {
-  if (auto* e = Engine::TryInstance()) e->Visit(visit, false);
+  if (auto* e = Engine::TryInstance()) e->Visit(visit, Reach::Active);
 }
 
-GameObject* GameObject::Find(std::string_view nameOrPath) {
-  GameObject* found = nullptr;
-  if (nameOrPath.find('/') != std::string_view::npos) {
-    size_t slash = nameOrPath.find('/');
-    std::string_view root = nameOrPath.substr(0, slash);
-    std::string_view rest = nameOrPath.substr(slash + 1);
-    VisitActive([&](GameObject& o) {
-      if (o.transform_->parent() || o.name != root) return true;
-      Transform* t = o.transform_->Find(rest);
-      if (t && t->gameObject().activeInHierarchy() && !t->gameObject().doomed_) {
-        found = &t->gameObject();
-        return false;
-      }
-      return true;
-    });
-    return found;
-  }
-  VisitActive([&](GameObject& o) {
-    if (o.name == nameOrPath) {
-      found = &o;
-      return false;
-    }
-    return true;
-  });
-  return found;
-}
+GameObject* GameObject::Find(std::string_view nameOrPath) { return ObjectPath::Find(nameOrPath, Reach::Active); }
 
 GameObject* GameObject::FindWithTag(std::string_view t) {
   GameObject* found = nullptr;
@@ -160,9 +136,14 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
 GameObject* GameObject::Instantiate(const GameObject& original, Transform* parent) {
   Engine& engine = Engine::Instance();
   // Copy the hierarchy first (not live), then the registered fields, so that references
-  // into the copied subtree point at the copies.
+  // into the copied subtree point at the copies. The originals are listed before any copy is
+  // made: a copy placed inside the original is not copied again.
+  std::vector<const GameObject*> originals;
+  original.ForEachInSubtree([&](const GameObject& o) { originals.push_back(&o); });
   std::unordered_map<const GameObject*, GameObject*> copies;
-  std::function<GameObject*(const GameObject&, Transform*)> clone = [&](const GameObject& src, Transform* p) {
+  for (const GameObject* from : originals) {
+    const GameObject& src = *from;
+    Transform* p = &src == &original ? parent : copies.at(&src.transform_->parent()->gameObject())->transform_;
     GameObject* dst = engine.CreateDetached(src.name, p, parent ? parent->gameObject().scene() : nullptr);
     dst->tag = src.tag;
     dst->activeSelf_ = src.activeSelf_;
@@ -181,23 +162,12 @@ GameObject* GameObject::Instantiate(const GameObject& original, Transform* paren
       owned->typeInfo_ = type;
       dst->components_.push_back(std::move(owned));
     }
-    for (Transform* c : src.transform_->children()) clone(c->gameObject(), dst->transform_);
-    return dst;
-  };
-  GameObject* root = clone(original, parent);
+  }
+  GameObject* root = copies.at(&original);
 
   ValueContext ctx;
   ctx.resolveObject = [&](std::string_view p) -> GameObject* {
-    GameObject* hit = nullptr;
-    engine.Visit(
-        [&](GameObject& o) {
-          if (o.path() == p) {
-            hit = &o;
-            return false;
-          }
-          return true;
-        },
-        true);
+    GameObject* hit = ObjectPath::FromLoadedRoots(p, Reach::All);
     if (!hit) return nullptr;
     auto it = copies.find(hit);
     return it != copies.end() ? it->second : hit;

@@ -5,6 +5,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -17,6 +19,14 @@ namespace engine {
 
 class Scene;
 struct TypeInfo;
+
+// Which objects a walk over a subtree or a lookup by name or path sees; an object it does not see
+// hides its subtree too.
+enum class Reach : uint8_t {
+  Active,        // active, live objects not marked for destruction: what the Find family sees
+  NotDestroyed,  // inactive ones too, none marked for destruction: what the console and scene files see
+  All,           // every object
+};
 
 class GameObject {
  public:
@@ -66,20 +76,11 @@ class GameObject {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
   }
-  // Searches this object and its descendants depth first.
+  // The component T on the object at `path` below this one (Transform::Find), or null.
   template <typename T>
-  T* GetComponentInChildren(bool includeInactive = false) {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (auto* t = GetComponent<T>()) return t;
-    for (Transform* child : transform_->children())
-      if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
-  }
-  template <typename T>
-  T* GetComponentInParent() {
-    for (Transform* t = transform_; t; t = t->parent())
-      if (auto* c = t->gameObject().GetComponent<T>()) return c;
-    return nullptr;
+  T* FindChild(std::string_view path) const {
+    Transform* t = transform_->Find(path);
+    return t ? t->gameObject().GetComponent<T>() : nullptr;
   }
   // A component whose registered type (or a base of it) has this name.
   Component* GetComponentByTypeName(std::string_view typeName) const;
@@ -88,25 +89,50 @@ class GameObject {
   // The path from the root: "Canvas/Answer/Guide_Phone (1)".
   std::string path() const;
 
-  // Calls fn(GameObject&) on this object and every descendant, inactive ones included, parents
-  // before their children and children in their order.
+  // Whether a walk or a lookup of this reach sees this object (its ancestors aside).
+  bool InReach(Reach reach) const {
+    switch (reach) {
+      case Reach::Active: return activeSelf_ && live_ && !doomed_;
+      case Reach::NotDestroyed: return !doomed_;
+      case Reach::All: return true;
+    }
+    return true;
+  }
+  // Calls fn(GameObject&) on this object and its descendants, depth first: parents before their
+  // children, children in their order (read once fn has seen the parent). fn may return false to
+  // end the walk, which then returns false. An object out of `reach`, this one included, is left
+  // out with its subtree.
   template <typename Fn>
-  void ForEachInSubtree(Fn&& fn) {
-    std::vector<GameObject*> stack{this};
+  bool ForEachInSubtree(Fn&& fn, Reach reach = Reach::All) const {
+    if (!InReach(reach)) return true;
+    return ForEachInSubtree(fn, [reach](const GameObject& o) { return o.InReach(reach); });
+  }
+  // The same walk, entering a child (with its subtree) when enters(child) holds, asked as the
+  // child's parent is left; this object is always visited.
+  template <typename Fn, typename Enters>
+    requires std::predicate<Enters&, const GameObject&>
+  bool ForEachInSubtree(Fn&& fn, Enters&& enters) const {
+    // fn gets the objects to change, as Transform::children() hands them out, also from a const one.
+    std::vector<GameObject*> stack{const_cast<GameObject*>(this)};
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();
-      fn(*o);
+      if constexpr (std::is_same_v<std::invoke_result_t<Fn&, GameObject&>, bool>) {
+        if (!fn(*o)) return false;
+      } else {
+        fn(*o);
+      }
       const auto& kids = o->transform_->children();
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (GameObject& child = (*it)->gameObject(); enters(child)) stack.push_back(&child);
     }
+    return true;
   }
 
   // Active objects only, in every loaded scene and among the persistent ones, in scene order;
   // objects marked for destruction are skipped. A '/' in the name makes it a path from a root.
   static GameObject* Find(std::string_view nameOrPath);
   static GameObject* FindWithTag(std::string_view tag);
-  static GameObject* FindGameObjectWithTag(std::string_view tag) { return FindWithTag(tag); }
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
   template <typename T>
   static T* FindObjectOfType();

@@ -1,7 +1,8 @@
 // Input: the queued events of the last frame become this frame's state.
 #include "engine/core/Input.h"
 
-#include <cctype>
+#include "engine/core/Text.h"
+
 #include <mutex>
 
 namespace engine {
@@ -49,13 +50,6 @@ const char* const kKeyNames[kKeys] = {
     "LeftShift", "RightShift", "LeftControl", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "PageUp",
     "PageDown", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
 
-bool IEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 // The one place that decides the pointer: the console's capture frees it, otherwise the game's
 // last request holds. Tells the backend when `force`d or when the outcome changed.
 void ResolveCursor(bool force) {
@@ -78,9 +72,9 @@ KeyCode KeyCodeFromName(std::string_view name) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (name[0] - '0'));
   if (name == "`") return KeyCode::BackQuote;
   for (int i = 1; i < kKeys; ++i)
-    if (IEquals(name, kKeyNames[i])) return static_cast<KeyCode>(i);
-  if (IEquals(name, "Esc")) return KeyCode::Escape;
-  if (IEquals(name, "Enter")) return KeyCode::Return;
+    if (EqualsIgnoreCase(name, kKeyNames[i])) return static_cast<KeyCode>(i);
+  if (EqualsIgnoreCase(name, "Esc")) return KeyCode::Escape;
+  if (EqualsIgnoreCase(name, "Enter")) return KeyCode::Return;
   return KeyCode::None;
 }
 
@@ -117,18 +111,8 @@ const std::string& Input::inputString() { return S().text; }
 const std::vector<TypedInput>& Input::typed() { return S().typed; }
 float Input::rawScroll() { return S().rawScroll; }
 
-bool Input::anyKeyDown() {
-  for (bool d : S().down)
-    if (d) return true;
-  for (bool d : S().bDown)
-    if (d) return true;
-  return false;
-}
-
 CursorLockMode Input::lockState() { return S().heldLock; }
 bool Input::cursorVisible() { return S().heldVisible; }
-CursorLockMode Input::requestedLockState() { return S().lock; }
-bool Input::requestedCursorVisible() { return S().visible; }
 
 void Input::SetLockState(CursorLockMode mode) {
   S().lock = mode;

@@ -45,7 +45,6 @@ class Input {
   static bool GetMouseButtonUp(int button);
   // "Mouse X", "Mouse Y", "Mouse ScrollWheel": the raw movement of this frame times 0.1.
   static float GetAxis(std::string_view axis);
-  static float GetAxisRaw(std::string_view axis) { return GetAxis(axis); }
   // Pointer position in window pixels, origin at the top left.
   static Vector2 mousePosition();
   // Text typed this frame (UTF-8), for the console.
@@ -53,7 +52,6 @@ class Input {
   // This frame's text and key presses (with the keyboard's repeats) in the order they came,
   // so that fast typing and held Backspace edit a line as they should.
   static const std::vector<TypedInput>& typed();
-  static bool anyKeyDown();
 
   // While captured (the developer console is open), nothing of the device (keys, buttons,
   // pointer movement, wheel) reaches the game: the console reads it through GetKeyDownRaw,
@@ -68,13 +66,11 @@ class Input {
   // Pointer lock: captured at the window's centre and hidden. The game asks with
   // SetLockState/SetCursorVisible; what holds is decided in one place: while captured (the
   // console is open) the pointer is free and shown, otherwise it is as the game last asked.
-  // lockState() and cursorVisible() say what holds; the requested* ones what the game asked.
+  // lockState() and cursorVisible() say what holds.
   static CursorLockMode lockState();
   static void SetLockState(CursorLockMode mode);
   static bool cursorVisible();
   static void SetCursorVisible(bool visible);
-  static CursorLockMode requestedLockState();
-  static bool requestedCursorVisible();
   // Called with what holds whenever it may have changed; the engine points it at its platform.
   static inline std::function<void(CursorLockMode, bool)> onCursorChanged;
 

@@ -16,7 +16,6 @@ class Scene {
   const std::vector<GameObject*>& roots() const { return roots_; }
   // The first root of that name (inactive ones included).
   GameObject* FindRoot(std::string_view rootName) const;
-  bool isLoaded() const { return loaded_; }
 
  private:
   friend class Engine;

@@ -7,8 +7,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 
-#include <algorithm>
-
 namespace engine {
 namespace {
 // Scaled time adds up in double; this slack absorbs the last bit of rounding so that
@@ -138,9 +136,8 @@ void SequenceScheduler::Resume(int64_t frame, double scaledStep) {
 }
 
 void SequenceScheduler::Compact() {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const std::unique_ptr<Entry>& e) { return e->stopped && !e->running; }),
-                 entries_.end());
-  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const Delayed& d) { return d.cancelled; }), delayed_.end());
+  std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->stopped && !e->running; });
+  std::erase_if(delayed_, [](const Delayed& d) { return d.cancelled; });
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectPath.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,14 +16,8 @@ Transform* Transform::GetChild(int index) const {
 }
 
 Transform* Transform::Find(std::string_view name) const {
-  size_t slash = name.find('/');
-  std::string_view head = name.substr(0, slash);
-  for (Transform* child : children_) {
-    if (child->gameObject().name != head) continue;
-    if (slash == std::string_view::npos) return child;
-    if (Transform* deeper = child->Find(name.substr(slash + 1))) return deeper;
-  }
-  return nullptr;
+  GameObject* found = ObjectPath::Below(gameObject(), name, Reach::All);
+  return found ? &found->transform() : nullptr;
 }
 
 int Transform::GetSiblingIndex() const {
@@ -96,10 +91,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   GameObject& self = gameObject();
   if (parent_) {
     auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    std::erase(sib, this);
   } else if (Scene* s = self.scene_) {
     auto& roots = s->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), &self), roots.end());
+    std::erase(roots, &self);
   }
   parent_ = newParent;
   if (newParent) {

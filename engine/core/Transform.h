@@ -52,7 +52,6 @@ class Transform final : public Component {
   glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 InverseTransformPoint(const Vector3& world) const;
-  Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
 
  private:
   friend class GameObject;

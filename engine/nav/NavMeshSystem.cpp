@@ -70,7 +70,7 @@ void NavMeshSystem::Register(NavMeshSource& source) {
 }
 
 void NavMeshSystem::Unregister(NavMeshSource& source) {
-  sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end());
+  std::erase(sources_, &source);
 }
 
 void NavMeshSystem::Register(NavMeshAgent& agent) {
@@ -82,7 +82,7 @@ void NavMeshSystem::Register(NavMeshAgent& agent) {
 
 void NavMeshSystem::Unregister(NavMeshAgent& agent) {
   RemoveFromCrowd(agent);
-  agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
+  std::erase(agents_, &agent);
 }
 
 void NavMeshSystem::OnSceneLoaded(Scene& scene) {

@@ -32,7 +32,6 @@ class NavMeshSystem final : public System {
   bool Rebake();
   bool hasMesh() const;
   int triangleCount() const { return triangleCount_; }
-  double lastBakeMilliseconds() const { return lastBakeMs_; }
 
   // The nearest mesh point within `maxDistance` (horizontally and vertically) of `point`.
   bool SamplePosition(const Vector3& point, float maxDistance, Vector3& hit) const;
@@ -46,7 +45,6 @@ class NavMeshSystem final : public System {
   void Unregister(NavMeshSource& source);
   void Register(NavMeshAgent& agent);
   void Unregister(NavMeshAgent& agent);
-  int agentCount() const { return static_cast<int>(agents_.size()); }
 
   // Called by NavMeshAgent.
   bool WarpAgent(NavMeshAgent& agent, const Vector3& position);

@@ -22,11 +22,8 @@ void PhysicsSystem::Unregister(Collider& collider) {
   uint64_t serial = it->second;
   serialOf_.erase(it);
   serialIndex_.erase(serial);
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.serial == serial; }),
-                 entries_.end());
-  contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(),
-                                 [&](const Contact& c) { return c.first == serial || c.second == serial; }),
-                  contacts_.end());
+  std::erase_if(entries_, [&](const Entry& e) { return e.serial == serial; });
+  std::erase_if(contacts_, [&](const Contact& c) { return c.first == serial || c.second == serial; });
 }
 
 void PhysicsSystem::FindContacts(std::vector<Contact>& out) {
@@ -71,13 +68,10 @@ void PhysicsSystem::FixedStep(double) {
   ++steps_;
   // Contacts of colliders that left since the last step (destroyed objects included) vanish
   // quietly; only pairs whose colliders both remain can exit.
-  contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(),
-                                 [&](const Contact& c) {
-                                   return !IsLive(c.first) || !IsLive(c.second) || c.a->gameObject().isDestroyed() ||
-                                          c.b->gameObject().isDestroyed() || !c.a->isActiveAndEnabled() ||
-                                          !c.b->isActiveAndEnabled();
-                                 }),
-                  contacts_.end());
+  std::erase_if(contacts_, [&](const Contact& c) {
+    return !IsLive(c.first) || !IsLive(c.second) || c.a->gameObject().isDestroyed() || c.b->gameObject().isDestroyed() ||
+           !c.a->isActiveAndEnabled() || !c.b->isActiveAndEnabled();
+  });
   FindContacts(found_);
 
   exits_.clear();

@@ -26,7 +26,6 @@ class PhysicsSystem final : public System {
   // Drops the collider's contacts silently (no exit calls).
   void Unregister(Collider& collider);
 
-  int colliderCount() const { return static_cast<int>(entries_.size()); }
   // Overlapping trigger pairs found by the last step.
   int contactCount() const { return static_cast<int>(contacts_.size()); }
   int64_t stepCount() const { return steps_; }
@@ -41,7 +40,6 @@ class PhysicsSystem final : public System {
     Collider* a;
     Collider* b;
     bool operator<(const Contact& o) const { return first != o.first ? first < o.first : second < o.second; }
-    bool SameAs(const Contact& o) const { return first == o.first && second == o.second; }
   };
   enum class Event { Enter, Stay, Exit };
 

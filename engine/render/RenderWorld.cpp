@@ -21,7 +21,7 @@ void AddOnce(std::vector<T*>& list, T& item) {
 }
 template <typename T>
 void RemoveItem(std::vector<T*>& list, T& item) {
-  list.erase(std::remove(list.begin(), list.end(), &item), list.end());
+  std::erase(list, &item);
 }
 
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }

@@ -10,8 +10,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPath.h"
 #include "engine/scene/GameObjectFields.h"
-#include "engine/scene/ScenePath.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/TypeBuilder.h"
 
@@ -316,7 +316,7 @@ class SceneBuilder {
         return Fail(ctx, root.path(), where + ": expected \"Child/Path:Type.field\"");
       std::string typeName = member.substr(0, dot);
       std::string field = member.substr(dot + 1);
-      GameObject* target = ScenePath::Below(root, childPath);
+      GameObject* target = childPath.empty() ? &root : ObjectPath::Below(root, childPath, Reach::NotDestroyed);
       if (!target) return Fail(ctx, root.path(), where + ": prefab " + Quoted(prefabName) + " has no object " + Quoted(childPath));
       if (typeName == GameObjectFields::typeName) {
         // Applied at once: a renamed child must be found by its new name from here on.
@@ -341,11 +341,9 @@ class SceneBuilder {
 
   // --- pass 2 ---
   GameObject* Resolve(const FileContext& ctx, std::string_view path) const {
-    if (!ctx.isPrefab) return ScenePath::FromRoots(scene_.roots(), path);
+    if (!ctx.isPrefab) return ObjectPath::FromRoots(scene_.roots(), path, Reach::NotDestroyed);
     if (!ctx.instanceRoot) return nullptr;
-    size_t slash = path.find('/');
-    if (path.substr(0, slash) != ctx.authoredRootName) return nullptr;
-    return ScenePath::Below(*ctx.instanceRoot, slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1));
+    return ObjectPath::FromRoot(*ctx.instanceRoot, ctx.authoredRootName, path, Reach::NotDestroyed);
   }
 
   bool SetFields() {

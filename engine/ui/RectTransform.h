@@ -37,8 +37,6 @@ class RectTransform : public Component {
     Vector2 size{0.0f};
   };
   Placement PlaceIn(Vector2 parentMin, Vector2 parentSize) const;
-  // The min corner relative to the pivot, for a rectangle of that size.
-  Vector2 MinFromPivot(Vector2 size) const { return -size * pivot; }
 
   // Fills the parent: anchors at its corners, no size delta, no offset.
   void SetStretch();

@@ -271,7 +271,7 @@ TEST_F(AnomalyEventsTest, TheFlickerShowsOnlyWhileGlitchingAndLeavesTheSharedDra
     engine::Random::InitState(777);
     const int i = Spawn();
     ASSERT_GE(i, 0);
-    engine::MeshRenderer& body = *Object(i).transform().Find("Body")->gameObject().GetComponent<engine::MeshRenderer>();
+    engine::MeshRenderer& body = *Object(i).FindChild<engine::MeshRenderer>("Body");
     LookAt(i);
     ASSERT_GE(StepUntil([&] { return Trigger(i).glitching(); }, 70), 1);
     EXPECT_TRUE(body.enabled());

@@ -93,11 +93,7 @@ TEST_F(ClassroomTexturesTest, TheWindowIsSkyInsideAWhiteFrameAndTheScreenIsDarkG
 
 // Every object of a scene, inactive ones included.
 void ForEachObject(engine::Scene& scene, const std::function<void(engine::GameObject&)>& visit) {
-  std::function<void(engine::Transform&)> walk = [&](engine::Transform& t) {
-    visit(t.gameObject());
-    for (engine::Transform* child : t.children()) walk(*child);
-  };
-  for (engine::GameObject* root : scene.roots()) walk(root->transform());
+  for (engine::GameObject* root : scene.roots()) root->ForEachInSubtree(visit);
 }
 
 TEST_F(ClassroomTexturesTest, TheShippedScenesNameOnlyLooksTheRendererKnows) {

@@ -79,9 +79,7 @@ TEST_F(ShippedScenesTest, ThePanelButtonsCallThePlayerView) {
     if (last) cases.push_back(Case{"Result/Btn_Ending", "EndGame"});
     for (const Case& c : cases) {
       SCOPED_TRACE(c.button);
-      engine::Transform* t = canvas.Find(c.button);
-      ASSERT_NE(t, nullptr);
-      auto* button = t->gameObject().GetComponent<engine::ui::Button>();
+      auto* button = canvas.gameObject().FindChild<engine::ui::Button>(c.button);
       ASSERT_NE(button, nullptr);
       ASSERT_EQ(button->onClick.persistentListeners.size(), 1u);
       const auto& l = button->onClick.persistentListeners[0];

@@ -107,11 +107,7 @@ const SdlTextCache::Entry* SdlTextCache::Get(const UiDrawItem& item, float raste
 }
 
 void SdlTextCache::EndFrame() {
-  for (auto it = entries_.begin(); it != entries_.end();)
-    if (frame_ - it->second.lastUsed > kKeepFrames)
-      it = entries_.erase(it);
-    else
-      ++it;
+  std::erase_if(entries_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kKeepFrames; });
   ++frame_;
 }
 

@@ -49,8 +49,8 @@ class AnimationTest : public testsupport::EngineTest {
     return glm::degrees(2.0f * std::atan2(q.x, q.w));
   }
   static int CountObjects(Transform& t) {
-    int n = 1;
-    for (Transform* c : t.children()) n += CountObjects(*c);
+    int n = 0;
+    t.gameObject().ForEachInSubtree([&](GameObject&) { ++n; });
     return n;
   }
 };

@@ -4,6 +4,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Input.h"
+#include "engine/core/Text.h"
 
 #include <thread>
 
@@ -224,6 +225,21 @@ TEST_F(InputTest, CaptureKeepsTheDeviceFromTheGameButNotScripts) {
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
   EXPECT_FALSE(Input::GetKeyDownRaw(KeyCode::W));
   Input::QueueKey(KeyCode::E, false);
+}
+
+TEST(TextTest, EqualsIgnoreCaseFoldsAsciiLettersOnly) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  for (const Case c : {Case{"Esc", "esc", true}, Case{"LEFT", "Left", true}, Case{"", "", true}, Case{"Esc", "Es", false},
+                       Case{"Esc", "Esq", false},
+                       // Bytes a case bit apart that are no letters, and UTF-8, compare as they are.
+                       Case{"[", "{", false}, Case{"@", "`", false}, Case{"\xC3\xA9", "\xC3\x89", false}}) {
+    SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
+    EXPECT_EQ(EqualsIgnoreCase(c.a, c.b), c.equal);
+  }
 }
 
 TEST(InputNames, KeyNamesParse) {

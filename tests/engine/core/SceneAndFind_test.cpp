@@ -3,6 +3,8 @@
 #include "support/EngineFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPath.h"
+#include "engine/scene/ScenePath.h"
 
 using engine::GameObject;
 using engine::Transform;
@@ -52,6 +54,130 @@ TEST_F(SceneTest, FindSeesActiveObjectsByNameAndPath) {
   }
   // The first of two same-named objects in scene order, the one with the recorder.
   EXPECT_NE(GameObject::Find("Teacher")->GetComponent<Recorder>(), nullptr);
+}
+
+// Parents before children, children in their order; what the reach does not see is left out
+// with its subtree, and a visitor that says stop ends the walk.
+TEST_F(SceneTest, SubtreeWalksGoDepthFirstInChildOrder) {
+  engine.LoadSceneNow("Room");
+  GameObject* canvas = GameObject::Find("Canvas");
+  GameObject* hidden = &canvas->transform().Find("Hidden")->gameObject();
+  GameObject::Create("Below", &hidden->transform());
+  GameObject::Create("Last", &canvas->transform());
+  GameObject::Destroy(GameObject::Find("Canvas/Last"));
+  struct Case {
+    engine::Reach reach;
+    const char* stopAt;  // null: walk it all
+    std::vector<std::string> visited;
+    bool completed;
+  };
+  for (const Case& c : {
+           Case{engine::Reach::All, nullptr, {"Canvas", "Answer", "Guide_Phone (1)", "Hidden", "Below", "Last"}, true},
+           Case{engine::Reach::NotDestroyed, nullptr, {"Canvas", "Answer", "Guide_Phone (1)", "Hidden", "Below"}, true},
+           Case{engine::Reach::Active, nullptr, {"Canvas", "Answer", "Guide_Phone (1)"}, true},
+           Case{engine::Reach::All, "Guide_Phone (1)", {"Canvas", "Answer", "Guide_Phone (1)"}, false},
+       }) {
+    SCOPED_TRACE(testing::Message() << "reach " << static_cast<int>(c.reach) << ", stop at " << (c.stopAt ? c.stopAt : "-"));
+    std::vector<std::string> visited;
+    bool completed = canvas->ForEachInSubtree(
+        [&](GameObject& o) {
+          visited.push_back(o.name);
+          return !c.stopAt || o.name != c.stopAt;
+        },
+        c.reach);
+    EXPECT_EQ(visited, c.visited);
+    EXPECT_EQ(completed, c.completed);
+  }
+  // Out of reach itself, the object is not visited at all.
+  int visits = 0;
+  hidden->ForEachInSubtree([&](GameObject&) { ++visits; }, engine::Reach::Active);
+  EXPECT_EQ(visits, 0);
+}
+
+// One scene of look-alikes, each object tagged with a label of its own: the same paths through
+// GameObject::Find (active objects only), the console (inactive ones too) and a scene file's
+// references (the scene's own roots, a bare name being a root).
+TEST_F(SceneTest, NamesAndPathsResolveAlikeForFindTheConsoleAndSceneFiles) {
+  engine.RegisterScene("Paths", [](engine::Scene&) {
+    auto make = [](const char* name, const char* label, GameObject* parent = nullptr, bool active = true) {
+      GameObject* o = GameObject::Create(name, parent ? &parent->transform() : nullptr);
+      o->tag = label;
+      o->SetActive(active);
+      return o;
+    };
+    GameObject* canvas = make("Canvas", "canvas");
+    make("Guide_Phone (1)", "guide", make("Answer", "answer", canvas));
+    make("Button", "hiddenButton", make("Hidden", "hidden", canvas, false));
+    make("Leaf", "leaf1", make("Dup", "dup1", canvas, false));
+    make("Leaf", "leaf2", make("Dup", "dup2", canvas));
+    make("Gone", "gone", canvas);
+    make("Desk", "desk1", make("Row", "row1"));
+    make("Drawer", "drawer2", make("Desk", "desk2", make("Row", "row2")));
+    make("Child", "offChild", make("Off", "off", nullptr, false));
+  });
+  ASSERT_TRUE(engine.LoadSceneNow("Paths"));
+  GameObject* keeper = GameObject::Create("Keeper");
+  keeper->tag = "keeper";
+  GameObject::Create("Speaker", &keeper->transform())->tag = "speaker";
+  GameObject* lateCanvas = GameObject::Create("Canvas");
+  lateCanvas->tag = "canvas2";
+  GameObject::Create("Only", &lateCanvas->transform())->tag = "only2";
+  GameObject::DontDestroyOnLoad(keeper);
+  GameObject::DontDestroyOnLoad(lateCanvas);
+  GameObject::Destroy(GameObject::Find("Canvas/Gone"));  // still there until the frame ends
+
+  auto label = [](GameObject* o) { return o ? o->tag : std::string("-"); };
+  struct Case {
+    const char* path;
+    const char* find;     // GameObject::Find
+    const char* console;  // ScenePath::Find
+    const char* file;     // a reference in the scene's file
+  };
+  for (const Case& c : {
+           Case{"Canvas", "canvas", "canvas", "canvas"},
+           Case{"Guide_Phone (1)", "guide", "guide", "-"},
+           Case{"Canvas/Answer/Guide_Phone (1)", "guide", "guide", "guide"},
+           Case{"Answer/Guide_Phone (1)", "-", "-", "-"},
+           Case{"", "-", "-", "-"},
+           Case{"/Canvas/Answer", "-", "-", "-"},
+           Case{"Canvas/", "-", "-", "-"},
+           Case{"Canvas/Answer/", "-", "-", "-"},
+           Case{"Canvas//Answer", "-", "-", "-"},
+           Case{"Hidden", "-", "hidden", "-"},
+           Case{"Canvas/Hidden/Button", "-", "hiddenButton", "hiddenButton"},
+           Case{"Off/Child", "-", "offChild", "offChild"},
+           // Of two same-named objects the first in scene order that the lookup sees.
+           Case{"Dup", "dup2", "dup1", "-"},
+           Case{"Leaf", "leaf2", "leaf1", "-"},
+           Case{"Canvas/Dup/Leaf", "leaf2", "leaf1", "leaf1"},
+           Case{"Row/Desk", "desk1", "desk1", "desk1"},
+           // A dead end below the first Row moves on to the second.
+           Case{"Row/Desk/Drawer", "drawer2", "drawer2", "drawer2"},
+           Case{"Canvas/Gone", "-", "-", "-"},
+           Case{"Gone", "-", "-", "-"},
+           // The persistent objects come after the loaded scene.
+           Case{"Keeper/Speaker", "speaker", "speaker", "-"},
+           Case{"Speaker", "speaker", "speaker", "-"},
+           Case{"Canvas/Answer", "answer", "answer", "answer"},
+           Case{"Canvas/Only", "only2", "only2", "-"},
+       }) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(label(GameObject::Find(c.path)), c.find);
+    EXPECT_EQ(label(engine::ScenePath::Find(c.path)), c.console);
+    EXPECT_EQ(label(engine::ObjectPath::FromRoots(engine.activeScene()->roots(), c.path, engine::Reach::NotDestroyed)), c.file);
+  }
+
+  // A prefab file's paths start at the name its file gives the root, whatever the instance is called.
+  GameObject* instance = engine.activeScene()->roots()[2];  // the second Row
+  struct PrefabCase {
+    const char* path;
+    const char* found;
+  };
+  for (const PrefabCase& c : {PrefabCase{"Desk Row", "row2"}, PrefabCase{"Desk Row/Desk/Drawer", "drawer2"},
+                              PrefabCase{"Row/Desk", "-"}, PrefabCase{"Desk Row/", "-"}, PrefabCase{"Desk Row/Drawer", "-"}}) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(label(engine::ObjectPath::FromRoot(*instance, "Desk Row", c.path, engine::Reach::NotDestroyed)), c.found);
+  }
 }
 
 TEST_F(SceneTest, TagAndTypeSearchesSkipInactiveObjects) {

@@ -92,6 +92,27 @@ TEST_F(SequenceTest, HalfSecondWaitResumesInExactlyTheThirtiethFrame) {
   }
 }
 
+// The eased approach sets a value in the frame it starts and in each frame after while the share
+// is short of 1, and its closing step runs in the frame after the value landed.
+TEST_F(SequenceTest, EaseTowardSetsEveryFrameUntilTheShareReachesOneThenClosesAFrameLater) {
+  struct Case {
+    float perFrame;
+    std::vector<float> values;  // one per frame, the starting frame first
+  };
+  for (const Case& c : {Case{0.25f, {2.5f, 5.0f, 7.5f, 10.0f}}, Case{0.375f, {3.75f, 7.5f, 11.25f}}, Case{1.5f, {15.0f}}}) {
+    SCOPED_TRACE(c.perFrame);
+    std::vector<float> set;
+    int64_t closedAt = -1;
+    const int64_t start = Time::frameCount;
+    runner->StartSequence(engine::EaseToward(
+        0.0f, 10.0f, [&] { return c.perFrame; }, [](float a, float b, float t) { return a + t * (b - a); },
+        [&](float v) { set.push_back(v); }, [&] { closedAt = Time::frameCount; }));
+    engine.RunFrames(6);
+    EXPECT_EQ(set, c.values);
+    EXPECT_EQ(closedAt - start, static_cast<int64_t>(c.values.size()));
+  }
+}
+
 TEST_F(SequenceTest, TimeScaleZeroFreezesSecondWaitsButNotFrameWaits) {
   auto* other = &GameObject::Create("Other")->AddComponent<Runner>();
   runner->StartSequence(runner->WaitSeconds(0.1));

@@ -216,7 +216,7 @@ TEST_F(SceneLoaderTest, LoadedSceneGoesLiveWholeAndListenersCallThroughTheRegist
   engine.Visit([&](GameObject& o) {
     active += static_cast<int>(o.GetComponents<Gadget>().size());
     return true;
-  }, false);
+  }, engine::Reach::Active);
   EXPECT_EQ(Gadget::awakeCount, active);
   EXPECT_FALSE(GadgetAt("Canvas/Answer/Guide_Phone (1)")->awoken());
 
