@@ -54,13 +54,13 @@ class GameObject {
   Component* AddComponent(const TypeInfo& type);
 
   template <typename T>
-  T* GetComponent() const {
+  [[nodiscard]] T* GetComponent() const {
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
   template <typename T>
-  std::vector<T*> GetComponents() const {
+  [[nodiscard]] std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -68,7 +68,7 @@ class GameObject {
   }
   // Searches this object and its descendants depth first.
   template <typename T>
-  T* GetComponentInChildren(bool includeInactive = false) {
+  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (Transform* child : transform_->children())
@@ -76,13 +76,13 @@ class GameObject {
     return nullptr;
   }
   template <typename T>
-  T* GetComponentInParent() {
+  [[nodiscard]] T* GetComponentInParent() {
     for (Transform* t = transform_; t; t = t->parent())
       if (auto* c = t->gameObject().GetComponent<T>()) return c;
     return nullptr;
   }
   // A component whose registered type (or a base of it) has this name.
-  Component* GetComponentByTypeName(std::string_view typeName) const;
+  [[nodiscard]] Component* GetComponentByTypeName(std::string_view typeName) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // The path from the root: "Canvas/Answer/Guide_Phone (1)".
@@ -104,14 +104,14 @@ class GameObject {
 
   // Active objects only, in every loaded scene and among the persistent ones, in scene order;
   // objects marked for destruction are skipped. A '/' in the name makes it a path from a root.
-  static GameObject* Find(std::string_view nameOrPath);
-  static GameObject* FindWithTag(std::string_view tag);
-  static GameObject* FindGameObjectWithTag(std::string_view tag) { return FindWithTag(tag); }
-  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  [[nodiscard]] static GameObject* Find(std::string_view nameOrPath);
+  [[nodiscard]] static GameObject* FindWithTag(std::string_view tag);
+  [[nodiscard]] static GameObject* FindGameObjectWithTag(std::string_view tag) { return FindWithTag(tag); }
+  [[nodiscard]] static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
   template <typename T>
-  static T* FindObjectOfType();
+  [[nodiscard]] static T* FindObjectOfType();
   template <typename T>
-  static std::vector<T*> FindObjectsOfType();
+  [[nodiscard]] static std::vector<T*> FindObjectsOfType();
 
   // Destruction at the end of the frame (the object still answers until then).
   static void Destroy(GameObject* object);
@@ -129,7 +129,7 @@ class GameObject {
   // Every Ref to this object or its components reads as none from now on.
   void MarkFreed();
   void Attach(std::unique_ptr<Component> component, const TypeInfo* type);
-  static const TypeInfo* FindTypeInfoFor(const std::type_info& type);
+  [[nodiscard]] static const TypeInfo* FindTypeInfoFor(const std::type_info& type);
   // Calls the each-object visitor over active live objects in scene order.
   static void VisitActive(const std::function<bool(GameObject&)>& visit);
 
