@@ -37,10 +37,9 @@ std::string ReadRecipe(const std::string& name) {
 
 // Reads and renders one recipe, past the cache.
 int64_t Build(const std::string& name, const std::string& text) {
-  engine::SynthRecipe recipe;
-  std::string error;
-  if (!engine::SynthRecipe::ParseText(text, name, recipe, error)) return 0;
-  return engine::Synth::Build(name, recipe)->samplesPerChannel();
+  engine::Result<engine::SynthRecipe> recipe = engine::SynthRecipe::ParseText(text, name);
+  if (!recipe) return 0;
+  return engine::Synth::Build(name, *recipe)->samplesPerChannel();
 }
 
 void BuildAllGameSounds(benchmark::State& state) {
@@ -76,7 +75,7 @@ void AudioStepWithPlayingSources(benchmark::State& state) {
   e.GetSystem<engine::AudioSystem>().SetBackend(std::make_unique<engine::NullAudio>());
   engine::AudioClipLibrary::Get().Add(engine::AudioClip::FromFloat("BenchLoop", std::vector<float>(2 * 44100, 0.1f)));
   e.RegisterScene("B", [&](engine::Scene&) {});
-  e.LoadSceneNow("B");
+  if (engine::Status loaded = e.LoadSceneNow("B"); !loaded) return state.SkipWithError(loaded.error().c_str());
   std::vector<engine::AudioSource*> sources;
   for (int i = 0; i < state.range(0); ++i) {
     auto& s = engine::GameObject::Create("S")->AddComponent<engine::AudioSource>();
@@ -105,7 +104,7 @@ void AudioStepWithPositionalSources(benchmark::State& state) {
   audio.SetBackend(std::make_unique<engine::NullAudio>());
   engine::AudioClipLibrary::Get().Add(engine::AudioClip::FromFloat("BenchLoop", std::vector<float>(2 * 44100, 0.1f)));
   e.RegisterScene("B", [&](engine::Scene&) {});
-  e.LoadSceneNow("B");
+  if (engine::Status loaded = e.LoadSceneNow("B"); !loaded) return state.SkipWithError(loaded.error().c_str());
   engine::GameObject* ears = engine::GameObject::Create("Ears");
   ears->AddComponent<engine::AudioListener>();
   const int count = static_cast<int>(state.range(0));

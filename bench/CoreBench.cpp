@@ -25,7 +25,7 @@ void FrameOfObjects(benchmark::State& state) {
   e.RegisterScene("B", [&](engine::Scene&) {
     for (int i = 0; i < state.range(0); ++i) engine::GameObject::Create("O")->AddComponent<Empty>();
   });
-  e.LoadSceneNow("B");
+  if (engine::Status loaded = e.LoadSceneNow("B"); !loaded) return state.SkipWithError(loaded.error().c_str());
   e.Frame();
   for (auto _ : state) e.Frame();
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -37,7 +37,7 @@ void ResumeSequences(benchmark::State& state) {
   engine::Engine e;
   e.SetFixedStep(1.0 / 60.0);
   e.RegisterScene("B", [](engine::Scene&) {});
-  e.LoadSceneNow("B");
+  if (engine::Status loaded = e.LoadSceneNow("B"); !loaded) return state.SkipWithError(loaded.error().c_str());
   auto& w = engine::GameObject::Create("W")->AddComponent<Waiter>();
   for (int i = 0; i < state.range(0); ++i) w.StartSequence(w.Wait());
   for (auto _ : state) e.Frame();

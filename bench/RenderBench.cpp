@@ -151,7 +151,7 @@ struct Rig {
     engine.RegisterScene("Bench", [furnished](engine::Scene&) {
       if (furnished) Classroom();
     });
-    ok = engine.LoadSceneNow("Bench");
+    ok = engine.LoadSceneNow("Bench").ok();
     // Warm-up: batches built, textures uploaded, texts rasterised.
     engine.RunFrames(3);
   }
@@ -160,7 +160,7 @@ struct Rig {
     game::RegisterGameTypes();
     if (!Open()) return;
     engine::SceneLoader::Install(engine);
-    ok = engine.LoadSceneNow(scene);
+    ok = engine.LoadSceneNow(scene).ok();
     if (!ok) {
       error = engine.lastLoadError();
       return;

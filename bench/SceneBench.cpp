@@ -73,9 +73,7 @@ void LoadScene(benchmark::State& state, const std::string& text) {
   engine::SceneLoader::SetAssetsRoot(root.string());
 
   engine::Engine e;
-  e.SetSceneSource([&](const std::string& name, engine::Scene& into, std::string& error) {
-    return engine::SceneLoader::LoadSceneText(text, name + ".json", into, error);
-  });
+  e.SetSceneSource([&](const std::string& name, engine::Scene& into) { return engine::SceneLoader::LoadSceneText(text, name + ".json", into); });
   size_t objects = 0;
   for (auto _ : state) {
     // Each load also destroys the previous copy, as a scene change would.

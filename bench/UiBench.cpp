@@ -78,7 +78,7 @@ void UiLayoutAndDrawList(benchmark::State& state) {
   engine::Engine e;
   e.SetFixedStep(1.0 / 60.0);
   e.RegisterScene("B", [&](engine::Scene&) {});
-  e.LoadSceneNow("B");
+  if (engine::Status loaded = e.LoadSceneNow("B"); !loaded) return state.SkipWithError(loaded.error().c_str());
   BuildCanvas(static_cast<int>(state.range(0)));
   auto& uiSystem = e.GetSystem<engine::UiSystem>();
   size_t items = 0;
@@ -100,7 +100,7 @@ void UiPointerPass(benchmark::State& state) {
   engine::Engine e;
   e.SetFixedStep(1.0 / 60.0);
   e.RegisterScene("B", [&](engine::Scene&) {});
-  e.LoadSceneNow("B");
+  if (engine::Status loaded = e.LoadSceneNow("B"); !loaded) return state.SkipWithError(loaded.error().c_str());
   BuildCanvas(static_cast<int>(state.range(0)));
   auto& uiSystem = e.GetSystem<engine::UiSystem>();
   engine::Input::QueuePointerPosition({700, 500});

@@ -30,7 +30,7 @@ void PhysicsStep(benchmark::State& state) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
   engine::Engine e;
   e.RegisterScene("B", [](engine::Scene&) {});
-  e.LoadSceneNow("B");
+  if (engine::Status loaded = e.LoadSceneNow("B"); !loaded) return state.SkipWithError(loaded.error().c_str());
   engine::Random::InitState(7);
   const int count = static_cast<int>(state.range(0));
   ContactCounter* counter = nullptr;
@@ -82,7 +82,7 @@ void NavMeshBake(benchmark::State& state) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
   engine::Engine e;
   e.RegisterScene("Classroom", [](engine::Scene&) { BuildClassroom(); });
-  e.LoadSceneNow("Classroom");
+  if (engine::Status loaded = e.LoadSceneNow("Classroom"); !loaded) return state.SkipWithError(loaded.error().c_str());
   auto& nav = e.GetSystem<engine::NavMeshSystem>();
   for (auto _ : state) benchmark::DoNotOptimize(nav.Rebake());
   state.counters["triangles"] = nav.triangleCount();
@@ -94,7 +94,7 @@ void CrowdStep(benchmark::State& state) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
   engine::Engine e;
   e.RegisterScene("Classroom", [](engine::Scene&) { BuildClassroom(); });
-  e.LoadSceneNow("Classroom");
+  if (engine::Status loaded = e.LoadSceneNow("Classroom"); !loaded) return state.SkipWithError(loaded.error().c_str());
   engine::Random::InitState(11);
   auto randomPoint = [] { return Vector3(engine::Random::Range(-5.5f, 5.5f), 0.0f, engine::Random::Range(-4.5f, 4.5f)); };
   std::vector<engine::NavMeshAgent*> agents;

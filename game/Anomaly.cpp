@@ -18,9 +18,9 @@ using engine::Log;
 
 void Anomaly::Start() {
   control = teacher ? teacher->GetComponent<TeacherController>() : nullptr;
-  if (!teacher) Log::Error("Anomaly on '{}': teacher is not assigned", gameObject().path());
-  else if (!control) Log::Error("Anomaly on '{}': control: '{}' has no TeacherController", gameObject().path(), teacher->path());
-  if (!teacherSpawnPos) Log::Error("Anomaly on '{}': teacherSpawnPos is not assigned", gameObject().path());
+  if (Require(teacher, "teacher") && !control)
+    Log::Error("Anomaly on '{}': control: '{}' has no TeacherController", gameObject().path(), teacher->path());
+  Require(teacherSpawnPos, "teacherSpawnPos");
   if (!CanSpawn()) Log::Error("Anomaly on '{}': anomalyObj needs at least one assigned object", gameObject().path());
 }
 

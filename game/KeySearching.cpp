@@ -36,12 +36,9 @@ void KeySearching::Start() {
   keyComplete = false;
   keyEnter = false;
   if (searchBar) searchBar->SetValue(static_cast<float>(generateCount));
-  if (!letterText) Log::Error("KeySearching on '{}': letterText is not assigned", gameObject().path());
-  if (!searchBar) Log::Error("KeySearching on '{}': searchBar is not assigned", gameObject().path());
-  if (!qte) {
-    Log::Error("KeySearching on '{}': qte is not assigned; the pad is not wired", gameObject().path());
-    return;
-  }
+  Require(letterText, "letterText");
+  Require(searchBar, "searchBar");
+  if (!Require(qte, "qte", "the pad is not wired")) return;
   const std::function<void()> handlers[] = {
       [this] { PressQ(); },           [this] { PressLetter(u'W'); }, [this] { PressE(); },
       [this] { PressLetter(u'A'); }, [this] { PressLetter(u'S'); }, [this] { PressLetter(u'D'); },

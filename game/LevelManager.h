@@ -10,7 +10,7 @@ class LevelManager {
 
   // Raises the record to `level` when it is at least the present one.
   void UnLockLevel(int level);
-  int GetCurLevel() const { return curLevel; }
+  [[nodiscard]] int GetCurLevel() const { return curLevel; }
 
   int curLevel = 1;
 

@@ -42,12 +42,12 @@ void MainMenu::CheckSceneData() const {
     if (list.size() < expected)
       engine::Log::Error("MainMenu on '{}': {} holds {} entries, needs {}", self, field, list.size(), expected);
     for (size_t i = 0; i < list.size(); ++i)
-      if (!list[i]) engine::Log::Error("MainMenu on '{}': {}[{}] is not assigned", self, field, i);
+      if (!list[i]) Require(list[i], fmt::format("{}[{}]", field, i));  // the name is made only when missing
   };
   check(level, "level", 3);
   check(day, "day", 4);
   check(helpPanels, "helpPanels", 1);
-  if (!fadeOut) engine::Log::Error("MainMenu on '{}': fadeOut is not assigned", self);
+  Require(fadeOut, "fadeOut");
 }
 
 engine::Sequence MainMenu::PlayMusic() {

@@ -62,10 +62,7 @@ GameObject* ChildOf(GameObject* o, std::string_view name) {
 void PlayerMode::Start() {
   isFacingDown = false;
   isFacingSheet = false;
-  if (!canvas) {
-    Log::Error("PlayerMode on '{}': canvas is not assigned", gameObject().path());
-    return;
-  }
+  if (!Require(canvas, "canvas")) return;
   qte = ChildOf(canvas, "QteCanvas");
   if (!qte) {
     Log::Error("PlayerMode: the canvas '{}' has no child 'QteCanvas'", canvas->path());

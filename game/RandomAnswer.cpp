@@ -43,17 +43,14 @@ void RandomAnswer::Start() {
   answerHeld.fill(false);
   timers.assign(4, 0.0f);
   for (size_t i = 0; i < letterSlots.size(); ++i)
-    if (!letterSlots[i]) Log::Error("RandomAnswer on '{}': letterSlots element {} is not assigned", gameObject().path(), i);
+    if (!letterSlots[i]) Require(letterSlots[i], fmt::format("letterSlots element {}", i));  // the name is made only when missing
   if (letterSlots.empty()) Log::Error("RandomAnswer on '{}': letterSlots is empty", gameObject().path());
-  const std::pair<const char*, const engine::ui::Text*> labels[] = {
-      {"answerText", answerText}, {"answerResult", answerResult}, {"correctResult", correctResult}, {"questionsNumber", questionsNumber}};
-  for (const auto& [field, label] : labels)
-    if (!label) Log::Error("RandomAnswer on '{}': {} is not assigned", gameObject().path(), field);
+  Require(answerText, "answerText");
+  Require(answerResult, "answerResult");
+  Require(correctResult, "correctResult");
+  Require(questionsNumber, "questionsNumber");
   ShowCount();
-  if (!answer) {
-    Log::Error("RandomAnswer on '{}': answer is not assigned; the option buttons are not wired", gameObject().path());
-    return;
-  }
+  if (!Require(answer, "answer", "the option buttons are not wired")) return;
   for (int i = 0; i < 4; ++i) {
     auto* button = engine::ui::Button::OnChild(answer, i);
     if (!button) {

@@ -20,11 +20,11 @@ using engine::Log;
 void ShowSponsor::Start() {
   showSponsor = false;
   timeTarget = engine::Random::Range(minSponsor, maxSponsor);
-  if (!sponsorObj) Log::Error("ShowSponsor on '{}': sponsorObj is not assigned", gameObject().path());
+  Require(sponsorObj, "sponsorObj");
   if (displaySponsor.empty()) Log::Error("ShowSponsor on '{}': displaySponsor is empty", gameObject().path());
   for (size_t i = 0; i < displaySponsor.size(); ++i)
-    if (!displaySponsor[i]) Log::Error("ShowSponsor on '{}': displaySponsor element {} is not assigned", gameObject().path(), i);
-  if (!progressBar) Log::Error("ShowSponsor on '{}': progressBar is not assigned", gameObject().path());
+    if (!displaySponsor[i]) Require(displaySponsor[i], fmt::format("displaySponsor element {}", i));  // the name is made only when missing
+  Require(progressBar, "progressBar");
 }
 
 void ShowSponsor::Update() {

@@ -21,7 +21,7 @@ class SoundManager : public engine::Behaviour {
   static inline engine::Ref<SoundManager> instance;
 
   // The manager in the loaded scenes now (callers look it up at each call); null when none.
-  static SoundManager* InScene();
+  [[nodiscard]] static SoundManager* InScene();
   // The same lookup, then Play, Stop or Pause; nothing happens without a manager.
   static void PlayInScene(const std::string& name);
   static void StopInScene(const std::string& name);
@@ -39,7 +39,7 @@ class SoundManager : public engine::Behaviour {
   static void Reflect(engine::TypeBuilder<SoundManager>& t);
 
  private:
-  Sound* Lookup(const std::string& name);
+  [[nodiscard]] Sound* Lookup(const std::string& name);
 };
 
 }  // namespace game

@@ -63,7 +63,7 @@ class TeacherController : public engine::Behaviour {
   // Index draw over `targets`, then a patrol move there.
   void MoveToRandomPatrolPoint();
   // Scene data checked once at start; a step whose data is missing is skipped.
-  bool HasPoints(const std::vector<engine::Ref<engine::Transform>>& list, const char* field, size_t least);
+  [[nodiscard]] bool HasPoints(const std::vector<engine::Ref<engine::Transform>>& list, const char* field, size_t least);
   float AgentSpeed() const;
 
   bool isWaiting = false;

@@ -20,8 +20,8 @@ void Timer::Start() {
     Log::Warning("Timer on '{}': minutes {} is below 0; the exam gets no time", gameObject().path(), minutes);
     minutes = 0;
   }
-  if (!timerText) Log::Error("Timer on '{}': timerText is not assigned", gameObject().path());
-  if (!timerResult) Log::Error("Timer on '{}': timerResult is not assigned", gameObject().path());
+  Require(timerText, "timerText");
+  Require(timerResult, "timerResult");
   isRunning = true;
   remainingTime = static_cast<float>(minutes * 60);
   UpdateTimerText();

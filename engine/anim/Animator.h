@@ -15,10 +15,10 @@ namespace engine {
 class Animator : public Behaviour {
  public:
   void SetFloat(std::string_view name, float value);
-  float GetFloat(std::string_view name) const;
+  [[nodiscard]] float GetFloat(std::string_view name) const;
   void SetBool(std::string_view name, bool value) { SetFloat(name, value ? 1.0f : 0.0f); }
-  bool GetBool(std::string_view name) const { return GetFloat(name) != 0.0f; }
-  bool HasParameter(std::string_view name) const { return parameters_.find(name) != parameters_.end(); }
+  [[nodiscard]] bool GetBool(std::string_view name) const { return GetFloat(name) != 0.0f; }
+  [[nodiscard]] bool HasParameter(std::string_view name) const { return parameters_.find(name) != parameters_.end(); }
   const std::map<std::string, float, std::less<>>& parameters() const { return parameters_; }
 
   // The parameters as text, by name: "Seated=1 Walking=2.5". The console reads it; a scene may

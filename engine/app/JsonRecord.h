@@ -16,37 +16,33 @@ namespace engine {
 class JsonRecord {
  public:
   template <typename R>
-  static std::string ToJson(const R& record, int indent = 2) {
+  [[nodiscard]] static std::string ToJson(const R& record, int indent = 2) {
     return DumpJson(ValueCodec<R>::ToJson(record), indent);
   }
 
   // Members missing from the text keep the values `out` had; on failure `out` is unchanged.
   template <typename R>
-  static bool FromJson(std::string_view text, R& out, std::string& error) {
+  static Status FromJson(std::string_view text, R& out) {
     Result<Json> j = ParseJson(text);
-    if (!j) {
-      error = j.error();
-      return false;
-    }
+    if (!j) return j.status();
     R result = out;
-    error = ValueCodec<R>::FromJson(*j, result, ValueContext{});
-    if (!error.empty()) return false;
+    Status read = ValueCodec<R>::FromJson(*j, result, ValueContext{});
+    if (!read) return read;
     out = std::move(result);
-    return true;
+    return {};
   }
 
-  // Logs an error and returns false when the file cannot be written.
+  // Logs an error and fails (with the file's reason) when the file cannot be written.
   template <typename R>
-  static bool Save(const std::string& path, const R& record) {
+  static Status Save(const std::string& path, const R& record) {
     Status written = WriteFileAtomic(path, ToJson(record) + "\n");
-    if (written) return true;
-    Log::Error("JsonRecord: cannot save '{}': {}", path, written.error());
-    return false;
+    if (!written) Log::Error("JsonRecord: cannot save '{}': {}", path, written.error());
+    return written;
   }
 
   // The record in the file, or `fallback` with a warning when it is missing or corrupt.
   template <typename R>
-  static R Load(const std::string& path, const R& fallback = R{}, bool* loaded = nullptr) {
+  [[nodiscard]] static R Load(const std::string& path, const R& fallback = R{}, bool* loaded = nullptr) {
     if (loaded) *loaded = false;
     RemoveStaleTemporaries(path);
     Result<std::string> text = ReadWholeFile(path);
@@ -55,9 +51,8 @@ class JsonRecord {
       return fallback;
     }
     R record = fallback;
-    std::string error;
-    if (!FromJson(*text, record, error)) {
-      Log::Warning("JsonRecord: '{}' is corrupt ({}); using defaults", path, error);
+    if (Status read = FromJson(*text, record); !read) {
+      Log::Warning("JsonRecord: '{}' is corrupt ({}); using defaults", path, read.error());
       return fallback;
     }
     if (loaded) *loaded = true;

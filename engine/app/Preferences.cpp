@@ -123,13 +123,12 @@ void Preferences::DeleteAll() {
   Values() = Json::object();
 }
 
-bool Preferences::Flush() {
+Status Preferences::Flush() {
   std::lock_guard lock(S().mutex);
   std::string path = filePath();
   Status written = WriteFileAtomic(path, DumpJson(Values()) + "\n");
-  if (written) return true;
-  Log::Error("Preferences: cannot write '{}': {}", path, written.error());
-  return false;
+  if (!written) Log::Error("Preferences: cannot write '{}': {}", path, written.error());
+  return written;
 }
 
 std::string Preferences::filePath() { return Application::persistentDataPath() + "/preferences.json"; }

@@ -34,7 +34,7 @@ class AudioBackend {
 
   virtual std::string_view name() const = 0;
   // Opening twice is harmless; false with a reason when there is no device.
-  virtual bool Open(std::string& error) = 0;
+  [[nodiscard]] virtual bool Open(std::string& error) = 0;
   virtual void Close() = 0;
   virtual bool isOpen() const = 0;
 

@@ -33,12 +33,9 @@ float AudioClip::Peak() const {
   return static_cast<float>(peak) / 32767.0f;
 }
 
-bool AudioClip::WriteWav(const std::string& path, std::string& error) const {
+Status AudioClip::WriteWav(const std::string& path) const {
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!f) return Status::Fail("cannot write " + path + ": " + std::strerror(errno));
   auto u32 = [&](uint32_t v) {
     unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
                           static_cast<unsigned char>(v >> 24)};
@@ -64,8 +61,8 @@ bool AudioClip::WriteWav(const std::string& path, std::string& error) const {
   for (int16_t s : samples_) u16(static_cast<uint16_t>(s));
   bool ok = std::ferror(f) == 0;
   ok = std::fclose(f) == 0 && ok;
-  if (!ok) error = "cannot write " + path;
-  return ok;
+  if (!ok) return Status::Fail("cannot write " + path);
+  return {};
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // recipe (assets/sounds/<name>.json) or in code, then shared read-only by every voice playing it.
 #pragma once
 
+#include "engine/core/Status.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,8 +35,8 @@ class AudioClip {
   // Largest absolute sample value in 0..1.
   float Peak() const;
 
-  // Writes a 16-bit stereo WAV file; false with a reason when the file cannot be written.
-  bool WriteWav(const std::string& path, std::string& error) const;
+  // Writes a 16-bit stereo WAV file; fails with the reason when the file cannot be written.
+  Status WriteWav(const std::string& path) const;
 
  private:
   std::string name_;

@@ -47,10 +47,9 @@ std::shared_ptr<const AudioClip> AudioClipLibrary::Load(const std::string& name)
   } else if (!text) {
     Log::Warning("audio clip '{}': no recipe at {}", name, path);
   } else {
-    SynthRecipe recipe;
-    std::string error;
-    if (SynthRecipe::ParseText(*text, path, recipe, error)) clip = Synth::Build(name, recipe);
-    else Log::Warning("audio clip '{}' not built: {}", name, error);
+    Result<SynthRecipe> recipe = SynthRecipe::ParseText(*text, path);
+    if (recipe) clip = Synth::Build(name, *recipe);
+    else Log::Warning("audio clip '{}' not built: {}", name, recipe.error());
   }
   clips_[name] = Entry{clip, true};
   return clip;

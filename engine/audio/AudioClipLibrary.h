@@ -14,7 +14,7 @@ namespace engine {
 
 class AudioClipLibrary {
  public:
-  static AudioClipLibrary& Get();
+  [[nodiscard]] static AudioClipLibrary& Get();
 
   // The folder holding sounds/: the one set here, else $CRIBSHEET_ASSETS, else the build's
   // default. Changing it forgets the clips built from recipes (clips added in code stay).

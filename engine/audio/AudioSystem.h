@@ -54,7 +54,7 @@ class AudioSystem : public System {
   AudioMixerGroup& music() { return *groups_[1]; }
   AudioMixerGroup& effects() { return *groups_[2]; }
   // Null for an unknown name.
-  AudioMixerGroup* FindGroup(std::string_view name) const;
+  [[nodiscard]] AudioMixerGroup* FindGroup(std::string_view name) const;
 
   // Clip names of what is playing now, source by source in the order they were enabled (what
   // the console's `sounds` command prints).

@@ -403,17 +403,13 @@ int SynthRecipe::EchoRepeats() const {
   return taps;
 }
 
-bool SynthRecipe::Parse(const Json& json, const std::string& file, SynthRecipe& out, std::string& error) {
+Result<SynthRecipe> SynthRecipe::Parse(const Json& json, const std::string& file) {
   Reader r(file);
   SynthRecipe recipe;
   double tempo = 120.0;
-  auto done = [&](bool ok) {
-    if (!ok) {
-      error = r.error();
-      return false;
-    }
-    out = std::move(recipe);
-    return true;
+  auto done = [&](bool ok) -> Result<SynthRecipe> {
+    if (!ok) return Status::Fail(r.error());
+    return std::move(recipe);
   };
   if (!r.Object(json, "") || !r.OnlyKeys(json, "", {"layers", "length", "loop", "gain", "tempo", "echo"}) ||
       !r.Number(json, "", "length", 0.001, kMaxLength, recipe.length) || !r.Bool(json, "", "loop", recipe.loop) ||
@@ -454,15 +450,14 @@ bool SynthRecipe::Parse(const Json& json, const std::string& file, SynthRecipe& 
   return done(true);
 }
 
-bool SynthRecipe::ParseText(std::string_view text, const std::string& file, SynthRecipe& out, std::string& error) {
+Result<SynthRecipe> SynthRecipe::ParseText(std::string_view text, const std::string& file) {
   Json json;
   try {
     json = Json::parse(text);
   } catch (const Json::exception& e) {
-    error = fmt::format("{}: (json): {}", file, e.what());
-    return false;
+    return Status::Fail(fmt::format("{}: (json): {}", file, e.what()));
   }
-  return Parse(json, file, out, error);
+  return Parse(json, file);
 }
 
 }  // namespace engine

@@ -36,6 +36,8 @@
 // naming the file and the field.
 #pragma once
 
+#include "engine/core/Status.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -103,12 +105,12 @@ struct SynthRecipe {
   // How many echo repeats sound before they fall below 1 % of the first (0 without echo).
   int EchoRepeats() const;
 
-  // Reads a recipe; on failure returns false and sets `error` to "<file>: <field>: <problem>".
-  static bool Parse(const nlohmann::json& json, const std::string& file, SynthRecipe& out, std::string& error);
-  static bool ParseText(std::string_view text, const std::string& file, SynthRecipe& out, std::string& error);
+  // Reads a recipe; fails with "<file>: <field>: <problem>".
+  static Result<SynthRecipe> Parse(const nlohmann::json& json, const std::string& file);
+  static Result<SynthRecipe> ParseText(std::string_view text, const std::string& file);
 };
 
 // Frequency of a note name such as "A4" (440 Hz), "C#3" or "Eb5"; false for a malformed name.
-bool NoteFrequency(std::string_view name, double& hz);
+[[nodiscard]] bool NoteFrequency(std::string_view name, double& hz);
 
 }  // namespace engine

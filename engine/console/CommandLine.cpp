@@ -6,8 +6,8 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
 
-bool CommandLine::Parse(std::string_view line, CommandLine& out, std::string& error) {
-  out = CommandLine();
+Result<CommandLine> CommandLine::Parse(std::string_view line) {
+  CommandLine out;
   size_t i = 0, n = line.size();
   size_t cut = n;
   while (i < n) {
@@ -37,10 +37,7 @@ bool CommandLine::Parse(std::string_view line, CommandLine& out, std::string& er
         }
         w.text += c;
       }
-      if (!closed) {
-        error = "unterminated quote";
-        return false;
-      }
+      if (!closed) return Status::Fail("unterminated quote");
     } else {
       while (i < n && !IsBlank(line[i])) w.text += line[i++];
     }
@@ -50,7 +47,7 @@ bool CommandLine::Parse(std::string_view line, CommandLine& out, std::string& er
   std::string_view kept = line.substr(0, cut);
   while (!kept.empty() && IsBlank(kept.back())) kept.remove_suffix(1);
   out.line_ = std::string(kept);
-  return true;
+  return out;
 }
 
 std::string CommandLine::Rest(size_t first) const {

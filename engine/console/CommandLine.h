@@ -3,6 +3,8 @@
 // begins a comment that runs to the end of the line.
 #pragma once
 
+#include "engine/core/Status.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +20,8 @@ class CommandLine {
     bool quoted = false;
   };
 
-  // False with the reason for an unterminated quote.
-  static bool Parse(std::string_view line, CommandLine& out, std::string& error);
+  // The words of the line; fails for an unterminated quote.
+  static Result<CommandLine> Parse(std::string_view line);
 
   // The line without its comment and trailing blanks (word offsets refer to it).
   const std::string& line() const { return line_; }
@@ -28,9 +30,9 @@ class CommandLine {
   bool empty() const { return words_.empty(); }
   const std::string& operator[](size_t i) const { return words_[i].text; }
   // The raw text from word `first` to the end of the line (quotes kept), or "".
-  std::string Rest(size_t first) const;
+  [[nodiscard]] std::string Rest(size_t first) const;
   // The raw text of words first..last inclusive.
-  std::string Span(size_t first, size_t last) const;
+  [[nodiscard]] std::string Span(size_t first, size_t last) const;
 
  private:
   std::string line_;

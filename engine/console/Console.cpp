@@ -145,23 +145,20 @@ ConsoleResult CmdScroll(Console&, const CommandLine& line) {
 ConsoleResult CmdGet(Console&, const CommandLine& line) {
   std::string text = Console::RestArgument(line, 1);
   if (text.empty()) return Usage(line);
-  ConsoleTarget target;
-  std::string error;
-  if (!ConsoleTarget::Resolve(text, target, error)) return ConsoleResult::Fail(error);
-  return ConsoleResult::Ok({text + " = " + ValueText::Print(target.field(), target.Get())});
+  Result<ConsoleTarget> target = ConsoleTarget::Resolve(text);
+  if (!target) return ConsoleResult::Fail(target.error());
+  return ConsoleResult::Ok({text + " = " + ValueText::Print(target->field(), target->Get())});
 }
 
 ConsoleResult CmdSet(Console&, const CommandLine& line) {
   size_t next = 0;
   std::string text = Console::TargetArgument(line, 1, next);
   if (text.empty() || next >= line.size()) return Usage(line);
-  ConsoleTarget target;
-  std::string error;
-  if (!ConsoleTarget::Resolve(text, target, error)) return ConsoleResult::Fail(error);
-  Json value;
-  error = ValueText::Parse(target.field(), line.Rest(next), value);
-  if (error.empty()) error = target.Set(value);
-  if (!error.empty()) return ConsoleResult::Fail(text + ": " + error);
+  Result<ConsoleTarget> target = ConsoleTarget::Resolve(text);
+  if (!target) return ConsoleResult::Fail(target.error());
+  Result<Json> value = ValueText::Parse(target->field(), line.Rest(next));
+  Status set = value ? target->Set(*value) : value.status();
+  if (!set) return ConsoleResult::Fail(text + ": " + set.error());
   return ConsoleResult::Ok();
 }
 
@@ -230,20 +227,19 @@ ConsoleResult CmdExpect(Console&, const CommandLine& line) {
   for (const char* o : kOps) knownOp = knownOp || op == o;
   if (!knownOp) return ConsoleResult::Fail("unknown comparison '" + op + "' (==, !=, <, <=, >, >=, ~=)");
 
-  ConsoleTarget target;
-  std::string error;
-  if (!ConsoleTarget::Resolve(text, target, error)) return ConsoleResult::Fail(error);
-  const FieldInfo& field = target.field();
-  Json expected;
-  error = ValueText::Parse(field, line.Rest(next + 1), expected);
-  if (!error.empty()) return ConsoleResult::Fail(text + ": " + error);
+  Result<ConsoleTarget> target = ConsoleTarget::Resolve(text);
+  if (!target) return ConsoleResult::Fail(target.error());
+  const FieldInfo& field = target->field();
+  Result<Json> parsed = ValueText::Parse(field, line.Rest(next + 1));
+  if (!parsed) return ConsoleResult::Fail(text + ": " + parsed.error());
+  Json expected = std::move(parsed).value();
   if ((field.kind == FieldKind::Object || field.kind == FieldKind::ComponentRef) && expected.is_string()) {
     // A name stands for the object it finds, which get prints by its full path.
     GameObject* o = ScenePath::Find(expected.get<std::string>());
     if (!o) return ConsoleResult::Fail(text + ": no object '" + expected.get<std::string>() + "'");
     expected = o->path();
   }
-  Json actual = target.Get();
+  Json actual = target->Get();
 
   bool pass = false;
   if (op == "==" || op == "!=") {
@@ -418,13 +414,12 @@ ConsoleResult Console::RunFrames(int count) {
 }
 
 ConsoleResult Console::Execute(std::string_view text) {
-  CommandLine line;
-  std::string error;
-  if (!CommandLine::Parse(text, line, error)) return ConsoleResult::Fail(error);
-  if (line.empty()) return ConsoleResult::Ok();
-  const Command* c = FindCommand(line[0]);
-  if (!c) return ConsoleResult::Fail("unknown command '" + line[0] + "'");
-  return c->handler(*this, line);
+  Result<CommandLine> line = CommandLine::Parse(text);
+  if (!line) return ConsoleResult::Fail(line.error());
+  if (line->empty()) return ConsoleResult::Ok();
+  const Command* c = FindCommand((*line)[0]);
+  if (!c) return ConsoleResult::Fail("unknown command '" + (*line)[0] + "'");
+  return c->handler(*this, *line);
 }
 
 ConsoleResult Console::RunScript(const std::string& path) {

@@ -14,8 +14,9 @@
 namespace engine {
 
 // What a command gives back. Exit code 1 is a failed expect, 2 a bad line (unknown command,
-// path or field, a value of the wrong kind, a scene that did not load).
-struct ConsoleResult {
+// path or field, a value of the wrong kind, a scene that did not load). The console's own
+// result rather than a Status: it carries the output lines and the exit code, on failure too.
+struct [[nodiscard]] ConsoleResult {
   std::vector<std::string> output;
   std::string error;
   int exitCode = 0;
@@ -42,8 +43,8 @@ class Console {
   };
   // Adds or replaces a command; `usage` is its one-line help ("click PATH  press a UI button").
   static void RegisterCommand(std::string name, std::string usage, Handler handler);
-  static const Command* FindCommand(std::string_view name);
-  static std::vector<const Command*> Commands();
+  [[nodiscard]] static const Command* FindCommand(std::string_view name);
+  [[nodiscard]] static std::vector<const Command*> Commands();
 
   Console();
 
@@ -67,12 +68,12 @@ class Console {
 
   // Helpers for commands: the argument that runs from word `first` to the end of the line
   // (one quoted word is taken without its quotes).
-  static std::string RestArgument(const CommandLine& line, size_t first);
+  [[nodiscard]] static std::string RestArgument(const CommandLine& line, size_t first);
   // A TARGET that starts at word `first` ("Type.field", "PATH:Type.field", with or without
   // quotes, spaces allowed in PATH); `next` receives the index of the word after it.
-  static std::string TargetArgument(const CommandLine& line, size_t first, size_t& next);
-  static bool ParseNumber(std::string_view text, double& out);
-  static bool ParseInteger(std::string_view text, long long& out);
+  [[nodiscard]] static std::string TargetArgument(const CommandLine& line, size_t first, size_t& next);
+  [[nodiscard]] static bool ParseNumber(std::string_view text, double& out);
+  [[nodiscard]] static bool ParseInteger(std::string_view text, long long& out);
 
  private:
   std::optional<std::string> requestedScene_;

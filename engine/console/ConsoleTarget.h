@@ -13,14 +13,15 @@ namespace engine {
 
 class ConsoleTarget {
  public:
-  // False with the reason (unknown path, type or field) when the text names nothing.
-  static bool Resolve(std::string_view text, ConsoleTarget& out, std::string& error);
+  // What the text names; fails with the reason (unknown path, type or field) when it names
+  // nothing.
+  static Result<ConsoleTarget> Resolve(std::string_view text);
   // True when the text has the form of a class-wide target of a registered type.
-  static bool LooksStatic(std::string_view text);
+  [[nodiscard]] static bool LooksStatic(std::string_view text);
 
-  Json Get() const;
-  // "" on success, else what was expected.
-  std::string Set(const Json& value) const;
+  [[nodiscard]] Json Get() const;
+  // Fails with what was expected.
+  Status Set(const Json& value) const;
   const FieldInfo& field() const { return *field_; }
   const std::string& text() const { return text_; }
   GameObject* object() const { return object_; }

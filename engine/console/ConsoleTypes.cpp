@@ -20,9 +20,9 @@ void RegisterConsoleTypes() {
   {
     StaticsBuilder t(registry.RegisterStatics("Time"));
     t.CheckedStaticProperty<float>("timeScale", [] { return Time::GetTimeScale(); },
-                                   [](float v) -> std::string {
+                                   [](float v) -> Status {
                                      if (Time::SetTimeScale(v)) return {};
-                                     return fmt::format("expected a time scale from 0 to {}", Time::kMaxTimeScale);
+                                     return Status::Fail(fmt::format("expected a time scale from 0 to {}", Time::kMaxTimeScale));
                                    });
     t.StaticProperty<float>("deltaTime", [] { return Time::deltaTime; }, nullptr)
         .StaticProperty<float>("unscaledDeltaTime", [] { return Time::unscaledDeltaTime; }, nullptr)

@@ -104,7 +104,7 @@ class Reader {
 
 double RoundToFloat(double v) { return static_cast<double>(static_cast<float>(v)); }
 
-std::string ReadNumbers(Reader& r, bool topLevel, std::vector<double>& out) {
+Status ReadNumbers(Reader& r, bool topLevel, std::vector<double>& out) {
   out.clear();
   char close = 0;
   if (r.Eat('('))
@@ -112,57 +112,57 @@ std::string ReadNumbers(Reader& r, bool topLevel, std::vector<double>& out) {
   else if (r.Eat('['))
     close = ']';
   else if (!topLevel)
-    return "expected (x, y, ...)";
+    return Status::Fail("expected (x, y, ...)");
   for (;;) {
     if (close && r.Eat(close)) return {};
     if (!close && r.AtEnd()) return {};
     if (!out.empty()) r.Eat(',');
     double d;
-    if (!r.Number(d)) return "expected a number";
+    if (!r.Number(d)) return Status::Fail("expected a number");
     out.push_back(RoundToFloat(d));
   }
 }
 
-std::string ReadValue(const FieldInfo& f, Reader& r, bool topLevel, Json& out);
+Status ReadValue(const FieldInfo& f, Reader& r, bool topLevel, Json& out);
 
-std::string ReadVector(const FieldInfo& f, Reader& r, bool topLevel, Json& out) {
+Status ReadVector(const FieldInfo& f, Reader& r, bool topLevel, Json& out) {
   size_t n = VectorSize(f.kind);
   std::vector<double> v;
-  std::string err = ReadNumbers(r, topLevel, v);
+  Status read = ReadNumbers(r, topLevel, v);
   std::string expected = n == 2 ? "expected (x, y)" : n == 3 ? "expected (x, y, z)" : "expected (x, y, z, w)";
-  if (!err.empty() || v.size() != n) return expected;
+  if (!read || v.size() != n) return Status::Fail(expected);
   out = Json(v);
   if (f.kind == FieldKind::Rotation) {
     // The Euler angles a rotation reads back as, each in [0, 360).
     Quaternion q;
-    std::string e = ValueCodec<Quaternion>::FromJson(out, q, ValueContext{});
-    if (!e.empty()) return e;
+    Status e = ValueCodec<Quaternion>::FromJson(out, q, ValueContext{});
+    if (!e) return e;
     out = ValueCodec<Quaternion>::ToJson(q);
   }
   return {};
 }
 
-std::string ReadColor(Reader& r, bool topLevel, Json& in, Json& out) {
+Status ReadColor(Reader& r, bool topLevel, Json& in, Json& out) {
   if (r.Peek() == '"') {
     std::string s;
-    if (!r.Quoted(s)) return "expected a colour";
+    if (!r.Quoted(s)) return Status::Fail("expected a colour");
     in = s;
   } else if (r.Peek() == '#') {
     in = r.Bare(topLevel);
   } else {
     std::vector<double> v;
-    std::string err = ReadNumbers(r, topLevel, v);
-    if (!err.empty() || (v.size() != 3 && v.size() != 4)) return "expected a colour (r, g, b, a) or \"#RRGGBB\"";
+    Status read = ReadNumbers(r, topLevel, v);
+    if (!read || (v.size() != 3 && v.size() != 4)) return Status::Fail("expected a colour (r, g, b, a) or \"#RRGGBB\"");
     in = Json(v);
   }
   Color c;
-  std::string e = ValueCodec<Color>::FromJson(in, c, ValueContext{});
-  if (!e.empty()) return e;
+  Status e = ValueCodec<Color>::FromJson(in, c, ValueContext{});
+  if (!e) return e;
   out = ValueCodec<Color>::ToJson(c);
   return {};
 }
 
-std::string ReadValue(const FieldInfo& f, Reader& r, bool topLevel, Json& out) {
+Status ReadValue(const FieldInfo& f, Reader& r, bool topLevel, Json& out) {
   switch (f.kind) {
     case FieldKind::Bool: {
       std::string w = r.Word();
@@ -170,17 +170,17 @@ std::string ReadValue(const FieldInfo& f, Reader& r, bool topLevel, Json& out) {
         out = w == "true";
         return {};
       }
-      return "expected true or false";
+      return Status::Fail("expected true or false");
     }
     case FieldKind::Int: {
       double d;
-      if (!r.Number(d) || std::floor(d) != d || std::fabs(d) >= 2147483648.0) return "expected an integer";
+      if (!r.Number(d) || std::floor(d) != d || std::fabs(d) >= 2147483648.0) return Status::Fail("expected an integer");
       out = static_cast<int64_t>(d);
       return {};
     }
     case FieldKind::Float: {
       double d;
-      if (!r.Number(d)) return "expected a number";
+      if (!r.Number(d)) return Status::Fail("expected a number");
       out = RoundToFloat(d);
       return {};
     }
@@ -188,11 +188,11 @@ std::string ReadValue(const FieldInfo& f, Reader& r, bool topLevel, Json& out) {
     case FieldKind::Char: {
       std::string s;
       if (r.Peek() == '"') {
-        if (!r.Quoted(s)) return "expected a closing quote";
+        if (!r.Quoted(s)) return Status::Fail("expected a closing quote");
       } else if (topLevel) {
         s = r.Bare(true);
       } else {
-        return "expected a quoted string";
+        return Status::Fail("expected a quoted string");
       }
       out = s;
       return {};
@@ -209,54 +209,54 @@ std::string ReadValue(const FieldInfo& f, Reader& r, bool topLevel, Json& out) {
     case FieldKind::ComponentRef: {
       std::string s;
       if (r.Peek() == '"') {
-        if (!r.Quoted(s)) return "expected a closing quote";
+        if (!r.Quoted(s)) return Status::Fail("expected a closing quote");
         out = s;
         return {};
       }
       s = r.Bare(topLevel);
-      if (s.empty()) return "expected an object path or null";
+      if (s.empty()) return Status::Fail("expected an object path or null");
       out = s == "null" ? Json(nullptr) : Json(s);
       return {};
     }
     case FieldKind::Array: {
-      if (!f.element) return "the field cannot be written";
-      if (!r.Eat('[')) return "expected [a, b, ...]";
+      if (!f.element) return Status::Fail("the field cannot be written");
+      if (!r.Eat('[')) return Status::Fail("expected [a, b, ...]");
       out = Json::array();
       if (r.Eat(']')) return {};
       for (;;) {
         Json e;
-        std::string err = ReadValue(*f.element, r, false, e);
-        if (!err.empty()) return "element " + std::to_string(out.size()) + ": " + err;
+        Status read = ReadValue(*f.element, r, false, e);
+        if (!read) return Status::Fail("element " + std::to_string(out.size()) + ": " + read.error());
         out.push_back(std::move(e));
         if (r.Eat(']')) return {};
-        if (!r.Eat(',')) return "expected , or ] after element " + std::to_string(out.size() - 1);
+        if (!r.Eat(',')) return Status::Fail("expected , or ] after element " + std::to_string(out.size() - 1));
       }
     }
     case FieldKind::Record: {
-      if (!f.record) return "the field cannot be written";
-      if (!r.Eat('{')) return "expected {name: value, ...}";
+      if (!f.record) return Status::Fail("the field cannot be written");
+      if (!r.Eat('{')) return Status::Fail("expected {name: value, ...}");
       out = Json::object();
       if (r.Eat('}')) return {};
       for (;;) {
         std::string key;
         if (r.Peek() == '"') {
-          if (!r.Quoted(key)) return "expected a member name";
+          if (!r.Quoted(key)) return Status::Fail("expected a member name");
         } else {
           key = r.Word();
         }
         const FieldInfo* member = f.record->FindField(key);
-        if (!member) return "unknown member '" + key + "'";
-        if (!r.Eat(':')) return "expected : after '" + key + "'";
+        if (!member) return Status::Fail("unknown member '" + key + "'");
+        if (!r.Eat(':')) return Status::Fail("expected : after '" + key + "'");
         Json v;
-        std::string err = ReadValue(*member, r, false, v);
-        if (!err.empty()) return key + ": " + err;
+        Status read = ReadValue(*member, r, false, v);
+        if (!read) return Status::Fail(key + ": " + read.error());
         out[key] = std::move(v);
         if (r.Eat('}')) return {};
-        if (!r.Eat(',')) return "expected , or } after '" + key + "'";
+        if (!r.Eat(',')) return Status::Fail("expected , or } after '" + key + "'");
       }
     }
   }
-  return "the field cannot be written";
+  return Status::Fail("the field cannot be written");
 }
 
 }  // namespace
@@ -337,15 +337,13 @@ std::string ValueText::Print(const FieldInfo& field, const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string ValueText::Parse(const FieldInfo& field, std::string_view text, Json& out) {
+Result<Json> ValueText::Parse(const FieldInfo& field, std::string_view text) {
   Reader r(text);
-  if (r.AtEnd()) return "expected a value";
+  if (r.AtEnd()) return Status::Fail("expected a value");
   Json v;
-  std::string err = ReadValue(field, r, true, v);
-  if (!err.empty()) return err;
-  if (!r.AtEnd()) return "unexpected text after the value";
-  out = std::move(v);
-  return {};
+  if (Status read = ReadValue(field, r, true, v); !read) return read;
+  if (!r.AtEnd()) return Status::Fail("unexpected text after the value");
+  return v;
 }
 
 }  // namespace engine

@@ -14,14 +14,14 @@ namespace engine {
 
 class ValueText {
  public:
-  static std::string Print(const FieldInfo& field, const Json& value);
-  static std::string FormatNumber(double value);
-  static std::string Quote(std::string_view text);
+  [[nodiscard]] static std::string Print(const FieldInfo& field, const Json& value);
+  [[nodiscard]] static std::string FormatNumber(double value);
+  [[nodiscard]] static std::string Quote(std::string_view text);
 
   // Reads `text` into the JSON that the field's set accepts, with numbers rounded to the
   // field's float precision and rotations and colours in the form get returns, so that the
-  // result compares equal to a value read from the field. Returns "" or what was expected.
-  static std::string Parse(const FieldInfo& field, std::string_view text, Json& out);
+  // result compares equal to a value read from the field. Fails with what was expected.
+  static Result<Json> Parse(const FieldInfo& field, std::string_view text);
 };
 
 }  // namespace engine

@@ -13,6 +13,11 @@ const std::string& Component::name() const { return gameObject_->name; }
 
 std::string_view Component::typeName() const { return typeInfo_ ? std::string_view(typeInfo_->name) : "Component"; }
 
+void Component::ReportUnassigned(std::string_view field, std::string_view consequence) const {
+  Log::Error("{} on '{}': {} is not assigned{}{}", typeName(), gameObject_ ? gameObject_->path() : "?", field,
+             consequence.empty() ? "" : "; ", consequence);
+}
+
 bool Component::isActiveAndEnabled() const { return enabled() && gameObject_ && gameObject_->activeInHierarchy(); }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {

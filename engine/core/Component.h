@@ -32,12 +32,12 @@ class Component {
   std::string_view typeName() const;
 
   // Transform and other plain components are always on; Behaviour overrides these.
-  virtual bool IsBehaviour() const { return false; }
+  [[nodiscard]] virtual bool IsBehaviour() const { return false; }
   virtual bool enabled() const { return true; }
   bool isActiveAndEnabled() const;
 
   template <typename T>
-  T* GetComponent() const;
+  [[nodiscard]] T* GetComponent() const;
 
   // Engine-called entry points.
   virtual void Awake() {}
@@ -47,7 +47,7 @@ class Component {
   // False for the engine's components that have no per-frame step (renderers, colliders, the
   // UI's graphics): the frame's list of Updates leaves them out. Those classes make Update final,
   // so nothing derived from them can add a step that would be skipped.
-  virtual bool HasUpdate() const { return true; }
+  [[nodiscard]] virtual bool HasUpdate() const { return true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
@@ -62,12 +62,25 @@ class Component {
   // Calls the registered method `method` of this component after `seconds` of scaled time.
   void Invoke(std::string method, float seconds);
   void CancelInvoke(const std::string& method = {});
-  bool IsInvoking(const std::string& method = {}) const;
+  [[nodiscard]] bool IsInvoking(const std::string& method = {}) const;
 
   bool started() const { return started_; }
   bool awoken() const { return awoken_; }
 
+ protected:
+  // A reference the scene must give the component: true when it is set; otherwise one error,
+  // "<Type> on '<object path>': <field> is not assigned" (then "; <consequence>" when one is
+  // given), and false. The answer may be ignored when the log line is all that is wanted.
+  template <typename T>
+  bool Require(const Ref<T>& ref, std::string_view field, std::string_view consequence = {}) const {
+    if (ref) return true;
+    ReportUnassigned(field, consequence);
+    return false;
+  }
+
  private:
+  void ReportUnassigned(std::string_view field, std::string_view consequence) const;
+
   friend class GameObject;
   friend class Engine;
   friend std::shared_ptr<const bool> detail::AliveToken(const Component&);

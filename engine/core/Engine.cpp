@@ -284,29 +284,26 @@ void Engine::Visit(const std::function<bool(GameObject&)>& visit, Reach reach) c
 
 void Engine::RegisterScene(const std::string& name, std::function<void(Scene&)> build) { codeScenes_[name] = std::move(build); }
 
-bool Engine::BuildScene(const std::string& name, std::unique_ptr<Scene>& out) {
+Result<std::unique_ptr<Scene>> Engine::BuildScene(const std::string& name) {
   auto scene = std::make_unique<Scene>(name);
   building_ = scene.get();
-  std::string error;
-  bool ok = false;
+  Status built;
   if (auto it = codeScenes_.find(name); it != codeScenes_.end()) {
     it->second(*scene);
-    ok = true;
   } else if (sceneSource_) {
-    ok = sceneSource_(name, *scene, error);
+    built = sceneSource_(name, *scene);
   } else {
-    error = "no scene named '" + name + "' is known";
+    built = Status::Fail("no scene named '" + name + "' is known");
   }
   building_ = nullptr;
-  if (!ok) {
-    lastLoadError_ = error.empty() ? "scene '" + name + "' failed to load" : error;
+  if (!built) {
+    lastLoadError_ = built.error().empty() ? "scene '" + name + "' failed to load" : built.error();
     if (logLoadErrors) Log::Error("{}", lastLoadError_);
     // Nothing half-built stays: the objects never went live, so they get no callbacks.
     DestroyScene(*scene);
-    return false;
+    return Status::Fail(lastLoadError_);
   }
-  out = std::move(scene);
-  return true;
+  return scene;
 }
 
 void Engine::GoLive(Scene& scene) {
@@ -322,25 +319,26 @@ void Engine::GoLive(Scene& scene) {
   for (auto& l : listeners) l(scene);
 }
 
-bool Engine::LoadSceneNow(const std::string& name) {
-  std::unique_ptr<Scene> next;
-  if (!BuildScene(name, next)) return false;
+Status Engine::LoadSceneNow(const std::string& name) {
+  Result<std::unique_ptr<Scene>> next = BuildScene(name);
+  if (!next) return next.status();
   lastLoadError_.clear();
   if (active_) {
     // Sequences of the old scene end with it.
     DestroyScene(*active_);
   }
-  active_ = std::move(next);
+  active_ = std::move(next).value();
   GoLive(*active_);
   Log::Info("scene '{}' loaded ({} objects)", name, pool_.size());
-  return true;
+  return {};
 }
 
 void Engine::ProcessSceneLoad() {
   if (!pendingLoad_) return;
   std::string name = std::move(*pendingLoad_);
   pendingLoad_.reset();
-  LoadSceneNow(name);
+  // A failure is logged (logLoadErrors) and kept in lastLoadError() for whoever asked.
+  (void)LoadSceneNow(name);
 }
 
 void SceneManager::ReloadActiveScene() {

@@ -6,6 +6,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SequenceScheduler.h"
+#include "engine/core/Status.h"
 #include "engine/core/System.h"
 
 #include <algorithm>
@@ -29,17 +30,17 @@ enum class Reach : uint8_t;
 
 class Engine {
  public:
-  // Builds the named scene's objects into `into` (not yet live). Returns false with a
-  // one-line reason when the scene cannot be built; the engine then throws it away whole.
-  using SceneSource = std::function<bool(const std::string& name, Scene& into, std::string& error)>;
+  // Builds the named scene's objects into `into` (not yet live). Fails with a one-line reason
+  // when the scene cannot be built; the engine then throws it away whole.
+  using SceneSource = std::function<Status(const std::string& name, Scene& into)>;
 
   Engine();
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine& Instance();
-  static Engine* TryInstance() { return current_; }
+  [[nodiscard]] static Engine& Instance();
+  [[nodiscard]] static Engine* TryInstance() { return current_; }
   // Objects made, moved, (de)activated, given components or destroyed: the cached list of
   // behaviours to update is rebuilt before the next Updates.
   static void NoteHierarchyChange() { ++hierarchyVersion_; }
@@ -67,8 +68,9 @@ class Engine {
   void SetSceneSource(SceneSource source) { sceneSource_ = std::move(source); }
   // Takes effect at step 3 of the next frame; a second request in a frame replaces the first.
   void RequestSceneLoad(const std::string& name) { pendingLoad_ = name; }
-  // Builds and starts a scene now, outside the frame (for tools and tests). False on failure.
-  bool LoadSceneNow(const std::string& name);
+  // Builds and starts a scene now, outside the frame (for tools and tests). A failure carries
+  // the reason that lastLoadError() keeps too.
+  Status LoadSceneNow(const std::string& name);
   Scene* activeScene() const { return active_.get(); }
   Scene& persistentScene() { return persistent_; }
   const std::string& lastLoadError() const { return lastLoadError_; }
@@ -98,7 +100,7 @@ class Engine {
   MainThreadQueue& mainThreadQueue() { return mainThreadQueue_; }
 
   template <typename T>
-  T& GetSystem() {
+  [[nodiscard]] T& GetSystem() {
     auto it = systems_.find(std::type_index(typeid(T)));
     if (it != systems_.end()) return static_cast<T&>(*it->second);
     auto owned = std::make_unique<T>();
@@ -107,7 +109,7 @@ class Engine {
     return ref;
   }
   template <typename T>
-  T* FindSystem() const {
+  [[nodiscard]] T* FindSystem() const {
     auto it = systems_.find(std::type_index(typeid(T)));
     return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
@@ -138,7 +140,7 @@ class Engine {
   void GoLive(Scene& scene);
   void DestroyNow(GameObject& object, bool notify);
   void DestroyScene(Scene& scene);
-  bool BuildScene(const std::string& name, std::unique_ptr<Scene>& out);
+  Result<std::unique_ptr<Scene>> BuildScene(const std::string& name);
   void CollectBehaviours(GameObject& object, std::vector<Component*>& out) const;
   void Awaken(Component& c);
   void Enable(Component& c);

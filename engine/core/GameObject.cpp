@@ -180,7 +180,9 @@ GameObject* GameObject::Instantiate(const GameObject& original, Transform* paren
       ++j;
       for (const TypeInfo* t = from.typeInfo(); t; t = t->base)
         for (const FieldInfo& f : t->fields)
-          if (f.authored && !f.readOnly) f.set(t->cast(to), f.get(t->cast(from)), ctx);
+          // The value comes from the same field of the same type; one that does not take (a
+          // reference whose path finds no live object) leaves the copy's default.
+          if (f.authored && !f.readOnly) (void)f.set(t->cast(to), f.get(t->cast(from)), ctx);
     }
   }
   engine.GoLiveObject(*root);

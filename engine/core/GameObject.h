@@ -64,13 +64,13 @@ class GameObject {
   Component* AddComponent(const TypeInfo& type);
 
   template <typename T>
-  T* GetComponent() const {
+  [[nodiscard]] T* GetComponent() const {
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
   template <typename T>
-  std::vector<T*> GetComponents() const {
+  [[nodiscard]] std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -78,12 +78,12 @@ class GameObject {
   }
   // The component T on the object at `path` below this one (Transform::Find), or null.
   template <typename T>
-  T* FindChild(std::string_view path) const {
+  [[nodiscard]] T* FindChild(std::string_view path) const {
     Transform* t = transform_->Find(path);
     return t ? t->gameObject().GetComponent<T>() : nullptr;
   }
   // A component whose registered type (or a base of it) has this name.
-  Component* GetComponentByTypeName(std::string_view typeName) const;
+  [[nodiscard]] Component* GetComponentByTypeName(std::string_view typeName) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // The path from the root: "Canvas/Answer/Guide_Phone (1)".
@@ -131,13 +131,13 @@ class GameObject {
 
   // Active objects only, in every loaded scene and among the persistent ones, in scene order;
   // objects marked for destruction are skipped. A '/' in the name makes it a path from a root.
-  static GameObject* Find(std::string_view nameOrPath);
-  static GameObject* FindWithTag(std::string_view tag);
-  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  [[nodiscard]] static GameObject* Find(std::string_view nameOrPath);
+  [[nodiscard]] static GameObject* FindWithTag(std::string_view tag);
+  [[nodiscard]] static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
   template <typename T>
-  static T* FindObjectOfType();
+  [[nodiscard]] static T* FindObjectOfType();
   template <typename T>
-  static std::vector<T*> FindObjectsOfType();
+  [[nodiscard]] static std::vector<T*> FindObjectsOfType();
 
   // Destruction at the end of the frame (the object still answers until then).
   static void Destroy(GameObject* object);
@@ -155,7 +155,7 @@ class GameObject {
   // Every Ref to this object or its components reads as none from now on.
   void MarkFreed();
   void Attach(std::unique_ptr<Component> component, const TypeInfo* type);
-  static const TypeInfo* FindTypeInfoFor(const std::type_info& type);
+  [[nodiscard]] static const TypeInfo* FindTypeInfoFor(const std::type_info& type);
   // Calls the each-object visitor over active live objects in scene order.
   static void VisitActive(const std::function<bool(GameObject&)>& visit);
 

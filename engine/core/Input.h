@@ -23,7 +23,7 @@ enum class KeyCode {
 };
 
 // "E", "Space", "Escape", "F2", "1" (or "Alpha1"), "BackQuote"...; KeyCode::None when unknown.
-KeyCode KeyCodeFromName(std::string_view name);
+[[nodiscard]] KeyCode KeyCodeFromName(std::string_view name);
 std::string KeyName(KeyCode key);
 
 enum class CursorLockMode { None, Locked };
@@ -36,15 +36,15 @@ struct TypedInput {
 
 class Input {
  public:
-  static bool GetKey(KeyCode key);
-  static bool GetKeyDown(KeyCode key);
-  static bool GetKeyUp(KeyCode key);
+  [[nodiscard]] static bool GetKey(KeyCode key);
+  [[nodiscard]] static bool GetKeyDown(KeyCode key);
+  [[nodiscard]] static bool GetKeyUp(KeyCode key);
   // 0 left, 1 right, 2 middle.
-  static bool GetMouseButton(int button);
-  static bool GetMouseButtonDown(int button);
-  static bool GetMouseButtonUp(int button);
+  [[nodiscard]] static bool GetMouseButton(int button);
+  [[nodiscard]] static bool GetMouseButtonDown(int button);
+  [[nodiscard]] static bool GetMouseButtonUp(int button);
   // "Mouse X", "Mouse Y", "Mouse ScrollWheel": the raw movement of this frame times 0.1.
-  static float GetAxis(std::string_view axis);
+  [[nodiscard]] static float GetAxis(std::string_view axis);
   // Pointer position in window pixels, origin at the top left.
   static Vector2 mousePosition();
   // Text typed this frame (UTF-8), for the console.
@@ -59,7 +59,7 @@ class Input {
   // releases what the device held.
   static void SetCaptured(bool captured);
   static bool captured();
-  static bool GetKeyDownRaw(KeyCode key);
+  [[nodiscard]] static bool GetKeyDownRaw(KeyCode key);
   // The wheel's movement this frame (notches), whoever has the device.
   static float rawScroll();
 

@@ -15,7 +15,7 @@ class Scene {
   const std::string& name() const { return name_; }
   const std::vector<GameObject*>& roots() const { return roots_; }
   // The first root of that name (inactive ones included).
-  GameObject* FindRoot(std::string_view rootName) const;
+  [[nodiscard]] GameObject* FindRoot(std::string_view rootName) const;
 
  private:
   friend class Engine;

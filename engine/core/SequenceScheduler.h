@@ -24,11 +24,11 @@ class SequenceScheduler {
   SequenceHandle Start(Component& owner, Sequence sequence);
   void Stop(SequenceHandle handle);
   void StopAll(const Component& owner);
-  bool IsRunning(SequenceHandle handle) const;
+  [[nodiscard]] bool IsRunning(SequenceHandle handle) const;
 
   void Invoke(Component& owner, std::string method, double seconds);
   void CancelInvoke(const Component& owner, const std::string& method = {});
-  bool IsInvoking(const Component& owner, const std::string& method = {}) const;
+  [[nodiscard]] bool IsInvoking(const Component& owner, const std::string& method = {}) const;
 
   // Ends everything that belongs to a component that is being destroyed.
   void Forget(const Component& owner);

@@ -32,7 +32,7 @@ class Time {
   static constexpr double maximumDeltaTime = 1.0 / 3.0;
 
   // Written from the frame thread and from service threads (an advert's skip handler).
-  static float GetTimeScale() { return timeScale_.load(std::memory_order_relaxed); }
+  [[nodiscard]] static float GetTimeScale() { return timeScale_.load(std::memory_order_relaxed); }
   // The scale lies in [0, kMaxTimeScale]: a larger one would make a frame run physics steps
   // without end. Any other value (NaN too) is refused: false, and the scale stays as it was.
   static bool SetTimeScale(float scale);

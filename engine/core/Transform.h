@@ -22,13 +22,13 @@ class Transform final : public Component {
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   // The i-th direct child, inactive ones included; null when out of range.
-  Transform* GetChild(int index) const;
+  [[nodiscard]] Transform* GetChild(int index) const;
   // A direct child by name (inactive ones included); a '/' walks down several levels.
-  Transform* Find(std::string_view name) const;
+  [[nodiscard]] Transform* Find(std::string_view name) const;
   const std::vector<Transform*>& children() const { return children_; }
-  int GetSiblingIndex() const;
+  [[nodiscard]] int GetSiblingIndex() const;
   Transform& root();
-  bool IsChildOf(const Transform& other) const;
+  [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
   Vector3 position() const;
   void SetPosition(const Vector3& world);

@@ -111,20 +111,17 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
 
 // --- component field access ---
 
-Json GetField(Component& component, std::string_view field, std::string* error) {
+Result<Json> GetField(Component& component, std::string_view field) {
   const TypeInfo* declaring = nullptr;
   const FieldInfo* f = component.typeInfo() ? component.typeInfo()->FindField(field, &declaring) : nullptr;
-  if (!f) {
-    if (error) *error = "no field '" + std::string(field) + "' on " + std::string(component.typeName());
-    return nullptr;
-  }
+  if (!f) return Status::Fail("no field '" + std::string(field) + "' on " + std::string(component.typeName()));
   return f->get(declaring->cast(component));
 }
 
-std::string SetField(Component& component, std::string_view field, const Json& value, const ValueContext& ctx) {
+Status SetField(Component& component, std::string_view field, const Json& value, const ValueContext& ctx) {
   const TypeInfo* declaring = nullptr;
   const FieldInfo* f = component.typeInfo() ? component.typeInfo()->FindField(field, &declaring) : nullptr;
-  if (!f) return "no field '" + std::string(field) + "' on " + std::string(component.typeName());
+  if (!f) return Status::Fail("no field '" + std::string(field) + "' on " + std::string(component.typeName()));
   return f->set(declaring->cast(component), value, ctx);
 }
 

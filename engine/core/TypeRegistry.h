@@ -5,6 +5,8 @@
 // codecs behind each field, are in engine/scene/TypeBuilder.h (included by .cpp files only).
 #pragma once
 
+#include "engine/core/Status.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
@@ -24,7 +26,7 @@ class GameObject;
 using Json = nlohmann::json;
 
 enum class FieldKind { Bool, Int, Float, String, Char, Vector2, Vector3, Vector4, Rotation, Color, Object, ComponentRef, Array, Record };
-const char* FieldKindName(FieldKind kind);
+[[nodiscard]] const char* FieldKindName(FieldKind kind);
 
 // How a value being set finds the objects its references name.
 struct ValueContext {
@@ -35,7 +37,7 @@ struct FieldInfo;
 struct RecordInfo {
   std::string name;
   std::vector<FieldInfo> fields;
-  const FieldInfo* FindField(std::string_view field) const;
+  [[nodiscard]] const FieldInfo* FindField(std::string_view field) const;
 };
 
 struct FieldInfo {
@@ -47,9 +49,9 @@ struct FieldInfo {
   std::shared_ptr<const FieldInfo> element;  // Array: how one element reads and writes
   std::shared_ptr<const RecordInfo> record;  // Record: the record's own fields
   // `owner` points to the declaring type's object (see TypeInfo::cast), or is null for a
-  // class-wide value. set returns an empty string on success, else what was expected.
+  // class-wide value. set fails with what was expected.
   std::function<Json(const void* owner)> get;
-  std::function<std::string(void* owner, const Json& value, const ValueContext& ctx)> set;
+  std::function<Status(void* owner, const Json& value, const ValueContext& ctx)> set;
   // A class-wide value: puts back the value it had when it was registered (null when it has
   // no setter, and for a reference to an object, which follows its object).
   std::function<void()> reset;
@@ -67,15 +69,15 @@ struct TypeInfo {
   std::function<void*(Component&)> cast;
 
   // A field of this type or of a base; `declaring` receives the type that declared it.
-  const FieldInfo* FindField(std::string_view field, const TypeInfo** declaring = nullptr) const;
-  const FieldInfo* FindStatic(std::string_view field) const;
-  const std::function<void(Component&)>* FindMethod(std::string_view method) const;
-  bool IsA(std::string_view typeName) const;
+  [[nodiscard]] const FieldInfo* FindField(std::string_view field, const TypeInfo** declaring = nullptr) const;
+  [[nodiscard]] const FieldInfo* FindStatic(std::string_view field) const;
+  [[nodiscard]] const std::function<void(Component&)>* FindMethod(std::string_view method) const;
+  [[nodiscard]] bool IsA(std::string_view typeName) const;
 };
 
 class TypeRegistry {
  public:
-  static TypeRegistry& Get();
+  [[nodiscard]] static TypeRegistry& Get();
 
   // Registers T under `name`, with Base's fields and methods inherited (Base may be
   // Component or Behaviour for none). T::Reflect(TypeBuilder<T>&) is called when present.
@@ -84,9 +86,9 @@ class TypeRegistry {
   // Registers a class-wide-only holder (Time, Screen) that is no component.
   TypeInfo& RegisterStatics(std::string name);
 
-  const TypeInfo* Find(std::string_view name) const;
-  const TypeInfo* Find(const std::type_info& type) const;
-  std::vector<const TypeInfo*> All() const;
+  [[nodiscard]] const TypeInfo* Find(std::string_view name) const;
+  [[nodiscard]] const TypeInfo* Find(const std::type_info& type) const;
+  [[nodiscard]] std::vector<const TypeInfo*> All() const;
   // Every class-wide value back to the value it had when its type was registered (the start
   // of the program): a fresh game in the same process, or a test that starts clean.
   void ResetStatics();
@@ -99,10 +101,11 @@ class TypeRegistry {
 };
 
 // Component helpers used by the loader and the console.
-// Reads a registered field of a component; null Json and an error for an unknown field.
-Json GetField(Component& component, std::string_view field, std::string* error = nullptr);
-std::string SetField(Component& component, std::string_view field, const Json& value, const ValueContext& ctx);
+// Reads a registered field of a component; fails for an unknown field.
+Result<Json> GetField(Component& component, std::string_view field);
+// Writes a registered field; fails for an unknown field or with what the value should have been.
+Status SetField(Component& component, std::string_view field, const Json& value, const ValueContext& ctx);
 // Calls a registered method; false when the type has no such method.
-bool CallMethod(Component& component, std::string_view method);
+[[nodiscard]] bool CallMethod(Component& component, std::string_view method);
 
 }  // namespace engine

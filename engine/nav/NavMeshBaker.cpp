@@ -54,8 +54,7 @@ void AddBox(const NavMeshBox& box, std::vector<float>& verts, std::vector<int>& 
 
 }  // namespace
 
-NavMeshBakeResult NavMeshBaker::Bake(const NavMeshBakeSettings& s, const std::vector<NavMeshBox>& boxes) {
-  NavMeshBakeResult result;
+Result<NavMeshBaked> NavMeshBaker::Bake(const NavMeshBakeSettings& s, const std::vector<NavMeshBox>& boxes) {
   std::vector<float> verts;
   std::vector<int> tris;
   std::vector<unsigned char> areas;
@@ -69,10 +68,7 @@ NavMeshBakeResult NavMeshBaker::Bake(const NavMeshBakeSettings& s, const std::ve
                               tris.data() + firstTri * 3, 12, areas.data() + firstTri);
     }
   }
-  if (std::find(areas.begin(), areas.end(), RC_WALKABLE_AREA) == areas.end()) {
-    result.error = "no walkable face";
-    return result;
-  }
+  if (std::find(areas.begin(), areas.end(), RC_WALKABLE_AREA) == areas.end()) return Status::Fail("no walkable face");
 
   rcConfig cfg{};
   cfg.cs = s.cellSize > 0.0f ? s.cellSize : 0.1f;
@@ -102,10 +98,7 @@ NavMeshBakeResult NavMeshBaker::Bake(const NavMeshBakeSettings& s, const std::ve
 
   rcContext ctx(false);
   RecastBuffers b;
-  auto fail = [&](const char* stage) {
-    result.error = std::string("recast failed at ") + stage;
-    return std::move(result);
-  };
+  auto fail = [](const char* stage) { return Status::Fail(std::string("recast failed at ") + stage); };
   b.solid = rcAllocHeightfield();
   if (!b.solid || !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return fail("the heightfield");
@@ -132,10 +125,7 @@ NavMeshBakeResult NavMeshBaker::Bake(const NavMeshBakeSettings& s, const std::ve
   if (!b.dmesh ||
       !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh))
     return fail("the detail mesh");
-  if (b.pmesh->npolys == 0) {
-    result.error = "the walkable faces are too small or too low for the agent";
-    return result;
-  }
+  if (b.pmesh->npolys == 0) return Status::Fail("the walkable faces are too small or too low for the agent");
 
   // Detour's default query filter takes polygons with any flag set.
   for (int i = 0; i < b.pmesh->npolys; ++i) b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
@@ -176,10 +166,11 @@ NavMeshBakeResult NavMeshBaker::Bake(const NavMeshBakeSettings& s, const std::ve
     dtFree(data);
     return fail("the Detour mesh");
   }
-  result.mesh = std::move(mesh);
-  result.triangleCount = b.dmesh->ntris;
-  result.polygonCount = b.pmesh->npolys;
-  return result;
+  NavMeshBaked baked;
+  baked.mesh = std::move(mesh);
+  baked.triangleCount = b.dmesh->ntris;
+  baked.polygonCount = b.pmesh->npolys;
+  return baked;
 }
 
 }  // namespace engine

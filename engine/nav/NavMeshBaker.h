@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/MathUtil.h"
+#include "engine/core/Status.h"
 
 #include <memory>
 #include <string>
@@ -33,16 +34,16 @@ struct NavMeshDeleter {
 };
 using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 
-struct NavMeshBakeResult {
-  NavMeshPtr mesh;       // null when nothing walkable came out or a stage failed
+struct NavMeshBaked {
+  NavMeshPtr mesh;
   int triangleCount = 0;  // triangles of the detail mesh
   int polygonCount = 0;
-  std::string error;     // why there is no mesh (empty when there is one)
 };
 
 class NavMeshBaker {
  public:
-  static NavMeshBakeResult Bake(const NavMeshBakeSettings& settings, const std::vector<NavMeshBox>& boxes);
+  // The mesh; fails with the reason when nothing walkable came out or a stage failed.
+  static Result<NavMeshBaked> Bake(const NavMeshBakeSettings& settings, const std::vector<NavMeshBox>& boxes);
 };
 
 }  // namespace engine

@@ -114,15 +114,15 @@ bool NavMeshSystem::Rebake() {
   }
   // Furniture alone (a menu scene dressed with desks) is no floor to walk on, and no fault.
   if (std::none_of(boxes.begin(), boxes.end(), [](const NavMeshBox& b) { return b.walkable; })) return false;
-  NavMeshBakeResult result = NavMeshBaker::Bake(settings, boxes);
-  if (!result.mesh) {
-    Log::Warning("navmesh: scene '{}' gets no navigation mesh: {}", sceneName_, result.error);
+  Result<NavMeshBaked> result = NavMeshBaker::Bake(settings, boxes);
+  if (!result) {
+    Log::Warning("navmesh: scene '{}' gets no navigation mesh: {}", sceneName_, result.error());
     warnedNoMesh_ = true;
     return false;
   }
 
   auto detour = std::make_unique<Detour>();
-  detour->mesh = std::move(result.mesh);
+  detour->mesh = std::move(result->mesh);
   detour->query = dtAllocNavMeshQuery();
   detour->crowd = dtAllocCrowd();
   float maxRadius = settings.agentRadius;
@@ -134,7 +134,7 @@ bool NavMeshSystem::Rebake() {
     return false;
   }
   detour_ = std::move(detour);
-  triangleCount_ = result.triangleCount;
+  triangleCount_ = result->triangleCount;
   lastBakeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   Log::Info("navmesh baked in {} ms ({} triangles)", std::lround(lastBakeMs_), triangleCount_);
   for (NavMeshAgent* a : agents_) {

@@ -34,9 +34,9 @@ class NavMeshSystem final : public System {
   int triangleCount() const { return triangleCount_; }
 
   // The nearest mesh point within `maxDistance` (horizontally and vertically) of `point`.
-  bool SamplePosition(const Vector3& point, float maxDistance, Vector3& hit) const;
+  [[nodiscard]] bool SamplePosition(const Vector3& point, float maxDistance, Vector3& hit) const;
   // The corner points of the shortest path between two points (both snapped to the mesh).
-  bool CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
+  [[nodiscard]] bool CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
 
   // One crowd step of `dt` seconds without the rest of the frame (benchmarks, tools).
   void Step(float dt);

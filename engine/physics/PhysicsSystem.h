@@ -43,7 +43,7 @@ class PhysicsSystem final : public System {
   };
   enum class Event { Enter, Stay, Exit };
 
-  bool IsLive(uint64_t serial) const { return serialIndex_.count(serial) != 0; }
+  [[nodiscard]] bool IsLive(uint64_t serial) const { return serialIndex_.count(serial) != 0; }
   void FindContacts(std::vector<Contact>& out);
   void Dispatch(const Contact& c, Event e);
 

@@ -37,13 +37,13 @@ class BuiltinMeshes {
 
   static MeshData Generate(MeshKind kind);
   // "Box", "Plane", ...; "Cube" is accepted for Box. nullopt for an unknown name.
-  static std::optional<MeshKind> KindFromName(std::string_view name);
+  [[nodiscard]] static std::optional<MeshKind> KindFromName(std::string_view name);
   static const char* Name(MeshKind kind);
   // Box, Plane and Quad are made of flat four-corner faces: vertices 4f..4f+3 (bottom left,
   // top left, top right, bottom right seen from the front) and indices 6f..6f+5.
-  static bool HasQuadFaces(MeshKind kind) { return kind == MeshKind::Box || kind == MeshKind::Plane || kind == MeshKind::Quad; }
+  [[nodiscard]] static bool HasQuadFaces(MeshKind kind) { return kind == MeshKind::Box || kind == MeshKind::Plane || kind == MeshKind::Quad; }
   // Every mesh, generated on first use and kept.
-  static const MeshData& Get(MeshKind kind);
+  [[nodiscard]] static const MeshData& Get(MeshKind kind);
 };
 
 }  // namespace engine

@@ -37,7 +37,7 @@ class Camera : public Behaviour {
 
   // The first enabled camera tagged "MainCamera" in scene order, else the first enabled camera;
   // null when there is none.
-  static Camera* main();
+  [[nodiscard]] static Camera* main();
 
   // The camera's placement without scale, and the matrices that follow from it.
   glm::mat4 ViewMatrix() const;

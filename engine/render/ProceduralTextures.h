@@ -32,9 +32,9 @@ class ProceduralTextures {
 
   // In registration order, the engine's own first.
   static const std::vector<std::string>& Names();
-  static bool Exists(std::string_view name);
+  [[nodiscard]] static bool Exists(std::string_view name);
   // False for the single pictures and for unknown names.
-  static bool Tiles(std::string_view name);
+  [[nodiscard]] static bool Tiles(std::string_view name);
   // An empty image for an unknown name (or a painter that changed the image's size, which logs).
   static RgbaImage Generate(std::string_view name);
 };

@@ -25,7 +25,7 @@ class Renderer : public System {
   // After every other system's Render.
   int order() const override { return 1000; }
   // The last frame drawn, rows from the top; false with a reason when there is none.
-  virtual bool CaptureLastFrame(RgbaImage& out, std::string& error) = 0;
+  [[nodiscard]] virtual bool CaptureLastFrame(RgbaImage& out, std::string& error) = 0;
   virtual const RenderStats& stats() const = 0;
 };
 

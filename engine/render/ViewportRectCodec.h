@@ -11,11 +11,11 @@ template <>
 struct ValueCodec<ViewportRect> {
   static constexpr FieldKind kind = FieldKind::Vector4;
   static Json ToJson(const ViewportRect& r) { return Json::array({r.x, r.y, r.width, r.height}); }
-  static std::string FromJson(const Json& j, ViewportRect& out, const ValueContext& ctx) {
+  static Status FromJson(const Json& j, ViewportRect& out, const ValueContext& ctx) {
     Vector4 v;
-    std::string err = ValueCodec<Vector4>::FromJson(j, v, ctx);
-    if (err.empty()) out = {v.x, v.y, v.z, v.w};
-    return err;
+    Status read = ValueCodec<Vector4>::FromJson(j, v, ctx);
+    if (read) out = {v.x, v.y, v.z, v.w};
+    return read;
   }
 };
 

@@ -15,7 +15,7 @@ class GameObjectFields {
   static constexpr std::string_view typeName = "GameObject";
   // name, tag, activeSelf (authored); activeInHierarchy, path (read-only).
   static const std::vector<FieldInfo>& All();
-  static const FieldInfo* Find(std::string_view field);
+  [[nodiscard]] static const FieldInfo* Find(std::string_view field);
 };
 
 }  // namespace engine

@@ -163,16 +163,16 @@ class SceneBuilder {
       Transform& tr = o.transform();
       static const ValueContext none;
       for (auto it = t->begin(); it != t->end(); ++it) {
-        std::string err;
+        Status read;
         if (it.key() == "position")
-          err = ValueCodec<Vector3>::FromJson(it.value(), tr.localPosition, none);
+          read = ValueCodec<Vector3>::FromJson(it.value(), tr.localPosition, none);
         else if (it.key() == "rotation")
-          err = ValueCodec<Quaternion>::FromJson(it.value(), tr.localRotation, none);
+          read = ValueCodec<Quaternion>::FromJson(it.value(), tr.localRotation, none);
         else if (it.key() == "scale")
-          err = ValueCodec<Vector3>::FromJson(it.value(), tr.localScale, none);
+          read = ValueCodec<Vector3>::FromJson(it.value(), tr.localScale, none);
         else
-          err = "unknown key (expected position, rotation, scale)";
-        if (!err.empty()) return Fail(ctx, o.path(), "transform." + it.key() + ": " + err);
+          read = Status::Fail("unknown key (expected position, rotation, scale)");
+        if (!read) return Fail(ctx, o.path(), "transform." + it.key() + ": " + read.error());
       }
     }
     return true;
@@ -219,27 +219,16 @@ class SceneBuilder {
     return true;
   }
 
-  const Json* LoadPrefab(const std::string& name, std::string& path, std::string& err) {
+  // The prefab's document, read once per load; `path` receives its file.
+  Result<const Json*> LoadPrefab(const std::string& name, std::string& path) {
     path = SceneLoader::PrefabPath(name);
     if (auto it = prefabs_.find(path); it != prefabs_.end()) return &it->second;
-    if (!SceneLoader::IsFileName(name)) {
-      err = "prefab name of " + std::to_string(name.size()) + " bytes: " + NotAFileName();
-      return nullptr;
-    }
-    if (!IsRegularFile(path)) {
-      err = "unknown prefab " + Quoted(name) + " (no file " + path + ")";
-      return nullptr;
-    }
+    if (!SceneLoader::IsFileName(name)) return Status::Fail("prefab name of " + std::to_string(name.size()) + " bytes: " + NotAFileName());
+    if (!IsRegularFile(path)) return Status::Fail("unknown prefab " + Quoted(name) + " (no file " + path + ")");
     Result<std::string> text = ReadWholeFile(path);
-    if (!text) {
-      err = text.error();
-      return nullptr;
-    }
+    if (!text) return text.status();
     Result<Json> doc = ParseJson(*text);
-    if (!doc) {
-      err = "prefab " + Quoted(name) + ": " + path + ": " + doc.error();
-      return nullptr;
-    }
+    if (!doc) return Status::Fail("prefab " + Quoted(name) + ": " + path + ": " + doc.error());
     return &prefabs_.emplace(path, std::move(doc).value()).first->second;
   }
 
@@ -266,12 +255,13 @@ class SceneBuilder {
         Fail(ctx, here(), "prefab " + Quoted(prefabName) + " contains itself");
         return nullptr;
       }
-    std::string path, err;
-    const Json* doc = LoadPrefab(prefabName, path, err);
-    if (!doc) {
-      Fail(ctx, here(), err);
+    std::string path;
+    Result<const Json*> loaded = LoadPrefab(prefabName, path);
+    if (!loaded) {
+      Fail(ctx, here(), loaded.error());
       return nullptr;
     }
+    const Json* doc = *loaded;
 
     auto inner = std::make_shared<FileContext>();
     inner->file = path;
@@ -323,12 +313,12 @@ class SceneBuilder {
         const FieldInfo* f = GameObjectFields::Find(field);
         if (!f) return Fail(ctx, target->path(), "GameObject." + field + ": no such value (expected name, tag, activeSelf)");
         if (f->readOnly) return Fail(ctx, target->path(), "GameObject." + field + ": the value is read-only");
-        std::string err;
+        Status set;
         if (f->kind == FieldKind::String && (!it.value().is_string() || it.value().get<std::string>().empty()))
-          err = "expected a non-empty string";
+          set = Status::Fail("expected a non-empty string");
         else
-          err = f->set(target, it.value(), ValueContext{});
-        if (!err.empty()) return Fail(ctx, target->path(), "GameObject." + field + ": " + err);
+          set = f->set(target, it.value(), ValueContext{});
+        if (!set) return Fail(ctx, target->path(), "GameObject." + field + ": " + set.error());
         continue;
       }
       if (!TypeRegistry::Get().Find(typeName)) return Fail(ctx, target->path(), where + ": unknown component type " + Quoted(typeName));
@@ -351,36 +341,36 @@ class SceneBuilder {
       ValueContext vc;
       const FileContext* fc = p.context.get();
       vc.resolveObject = [this, fc](std::string_view path) { return Resolve(*fc, path); };
-      std::string err = p.field->set(p.owner, *p.value, vc);
-      if (err.empty()) err = CheckListeners(*p.field, *p.value, vc);
-      if (!err.empty()) return Fail(p.context, p.object->path(), p.label + ": " + err);
+      Status set = p.field->set(p.owner, *p.value, vc);
+      if (set) set = CheckListeners(*p.field, *p.value, vc);
+      if (!set) return Fail(p.context, p.object->path(), p.label + ": " + set.error());
     }
     return true;
   }
 
   // Button-style listeners are records {target, component, method}: the component type must
   // be registered, have the method, and be on the target.
-  static std::string CheckListeners(const FieldInfo& f, const Json& v, const ValueContext& vc) {
+  static Status CheckListeners(const FieldInfo& f, const Json& v, const ValueContext& vc) {
     if (f.kind == FieldKind::Array && f.element) {
       if (!v.is_array()) return {};
       for (size_t i = 0; i < v.size(); ++i) {
-        std::string err = CheckListeners(*f.element, v[i], vc);
-        if (!err.empty()) return "element " + std::to_string(i) + ": " + err;
+        Status checked = CheckListeners(*f.element, v[i], vc);
+        if (!checked) return Status::Fail("element " + std::to_string(i) + ": " + checked.error());
       }
       return {};
     }
     if (f.kind != FieldKind::Record || !f.record || !IsListenerRecord(*f.record) || !v.is_object()) return {};
     auto text = [&](const char* key) { return v.contains(key) && v[key].is_string() ? v[key].get<std::string>() : std::string(); };
     std::string typeName = text("component"), method = text("method"), targetPath = text("target");
-    if (targetPath.empty()) return "target: expected the path of the listener's object";
-    if (typeName.empty()) return "component: expected the listener's component type";
+    if (targetPath.empty()) return Status::Fail("target: expected the path of the listener's object");
+    if (typeName.empty()) return Status::Fail("component: expected the listener's component type");
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
-    if (!type) return "component: unknown component type " + Quoted(typeName);
-    if (method.empty()) return "method: expected a method name";
-    if (!type->FindMethod(method)) return "method: " + typeName + " has no method " + Quoted(method);
+    if (!type) return Status::Fail("component: unknown component type " + Quoted(typeName));
+    if (method.empty()) return Status::Fail("method: expected a method name");
+    if (!type->FindMethod(method)) return Status::Fail("method: " + typeName + " has no method " + Quoted(method));
     GameObject* target = vc.resolveObject(targetPath);
     if (target && !target->GetComponentByTypeName(typeName))
-      return "target: the object " + Quoted(targetPath) + " has no " + typeName + " component";
+      return Status::Fail("target: the object " + Quoted(targetPath) + " has no " + typeName + " component");
     return {};
   }
 
@@ -413,50 +403,36 @@ bool SceneLoader::IsFileName(std::string_view name) {
 
 bool SceneLoader::SceneExists(std::string_view sceneName) { return IsFileName(sceneName) && IsRegularFile(ScenePath(sceneName)); }
 
-bool SceneLoader::LoadScene(const std::string& sceneName, Scene& into, std::string& error) {
+Status SceneLoader::LoadScene(const std::string& sceneName, Scene& into) {
   std::string path = ScenePath(sceneName);
-  if (!IsFileName(sceneName)) {
-    error = "no scene named so: a name of " + std::to_string(sceneName.size()) + " bytes is " + NotAFileName();
-    return false;
-  }
-  if (!IsRegularFile(path)) {
-    error = "no scene named '" + sceneName + "' (no file " + path + ")";
-    return false;
-  }
+  if (!IsFileName(sceneName))
+    return Status::Fail("no scene named so: a name of " + std::to_string(sceneName.size()) + " bytes is " + NotAFileName());
+  if (!IsRegularFile(path)) return Status::Fail("no scene named '" + sceneName + "' (no file " + path + ")");
   Result<std::string> text = ReadWholeFile(path);
-  if (!text) {
-    error = text.error();
-    return false;
-  }
-  return LoadSceneText(*text, path, into, error);
+  if (!text) return text.status();
+  return LoadSceneText(*text, path, into);
 }
 
-bool SceneLoader::LoadSceneText(std::string_view text, const std::string& file, Scene& into, std::string& error) {
+Status SceneLoader::LoadSceneText(std::string_view text, const std::string& file, Scene& into) {
   Engine* engine = Engine::TryInstance();
-  if (!engine || !engine->isBuilding(&into)) {
-    error = file + ": scenes are built only while the engine loads them";
-    return false;
-  }
+  if (!engine || !engine->isBuilding(&into)) return Status::Fail(file + ": scenes are built only while the engine loads them");
   Result<Json> doc = ParseJson(text);
-  if (!doc) {
-    error = file + ": " + doc.error();
-    return false;
-  }
+  if (!doc) return Status::Fail(file + ": " + doc.error());
   SceneBuilder builder(into, file);
+  std::string error;
   try {
-    if (builder.Build(*doc)) return true;
+    if (builder.Build(*doc)) return {};
     error = builder.error();
   } catch (const std::exception& e) {
     // Every check above should have caught bad data first; this keeps a miss from ending the game.
     error = file + ": " + e.what();
   }
   // The line quotes the file's own keys and names, which may hold newlines or run on.
-  error = Log::OneLine(error);
-  return false;
+  return Status::Fail(Log::OneLine(error));
 }
 
 void SceneLoader::Install(Engine& engine) {
-  engine.SetSceneSource([](const std::string& name, Scene& into, std::string& error) { return LoadScene(name, into, error); });
+  engine.SetSceneSource([](const std::string& name, Scene& into) { return LoadScene(name, into); });
 }
 
 }  // namespace engine

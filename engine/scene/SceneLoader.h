@@ -4,6 +4,8 @@
 // file, the object path and the field.
 #pragma once
 
+#include "engine/core/Status.h"
+
 #include <string>
 #include <string_view>
 
@@ -21,21 +23,21 @@ class SceneLoader {
   static constexpr size_t kMaxObjects = 50000;
   static constexpr size_t kMaxNameLength = 200;
   // True for a name that can be a file name: 1..kMaxNameLength bytes, no control characters.
-  static bool IsFileName(std::string_view name);
+  [[nodiscard]] static bool IsFileName(std::string_view name);
 
   // The assets folder: engine::Assets::Root() (see engine/core/Assets.h).
   static void SetAssetsRoot(std::string root);  // empty: back to the environment/default
-  static std::string AssetsRoot();
-  static std::string ScenePath(std::string_view sceneName);
-  static std::string PrefabPath(std::string_view prefabName);
-  static bool SceneExists(std::string_view sceneName);
+  [[nodiscard]] static std::string AssetsRoot();
+  [[nodiscard]] static std::string ScenePath(std::string_view sceneName);
+  [[nodiscard]] static std::string PrefabPath(std::string_view prefabName);
+  [[nodiscard]] static bool SceneExists(std::string_view sceneName);
 
   // Builds the scene file of `sceneName` into `into`. Only valid while the Engine builds
   // `into` (inside a scene source), so that nothing goes live before the whole scene is made.
-  static bool LoadScene(const std::string& sceneName, Scene& into, std::string& error);
+  static Status LoadScene(const std::string& sceneName, Scene& into);
   // The same from JSON text; `file` names the text in error lines. Prefabs come from the
   // assets folder.
-  static bool LoadSceneText(std::string_view text, const std::string& file, Scene& into, std::string& error);
+  static Status LoadSceneText(std::string_view text, const std::string& file, Scene& into);
 
   // Makes the loader the engine's scene source (scenes registered in code still come first).
   static void Install(Engine& engine);

@@ -13,7 +13,7 @@ class ScenePath {
   // As the console sees objects, inactive ones included: a name without '/' is the first
   // object of that name in the loaded scene and then the persistent objects, in scene order;
   // "A/B/C" is a path from a root of either (ObjectPath).
-  static GameObject* Find(std::string_view path);
+  [[nodiscard]] static GameObject* Find(std::string_view path);
 };
 
 }  // namespace engine

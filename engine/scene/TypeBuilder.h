@@ -33,8 +33,8 @@ template <>
 struct ValueCodec<bool> {
   static constexpr FieldKind kind = FieldKind::Bool;
   static Json ToJson(bool v) { return v; }
-  static std::string FromJson(const Json& j, bool& out, const ValueContext&) {
-    if (!j.is_boolean()) return "expected true or false";
+  static Status FromJson(const Json& j, bool& out, const ValueContext&) {
+    if (!j.is_boolean()) return Status::Fail("expected true or false");
     out = j.get<bool>();
     return {};
   }
@@ -43,20 +43,20 @@ template <>
 struct ValueCodec<int> {
   static constexpr FieldKind kind = FieldKind::Int;
   static Json ToJson(int v) { return v; }
-  static std::string FromJson(const Json& j, int& out, const ValueContext&);
+  static Status FromJson(const Json& j, int& out, const ValueContext&);
 };
 template <>
 struct ValueCodec<float> {
   static constexpr FieldKind kind = FieldKind::Float;
   static Json ToJson(float v) { return v; }
-  static std::string FromJson(const Json& j, float& out, const ValueContext&);
+  static Status FromJson(const Json& j, float& out, const ValueContext&);
 };
 template <>
 struct ValueCodec<std::string> {
   static constexpr FieldKind kind = FieldKind::String;
   static Json ToJson(const std::string& v) { return v; }
-  static std::string FromJson(const Json& j, std::string& out, const ValueContext&) {
-    if (!j.is_string()) return "expected a string";
+  static Status FromJson(const Json& j, std::string& out, const ValueContext&) {
+    if (!j.is_string()) return Status::Fail("expected a string");
     out = j.get<std::string>();
     return {};
   }
@@ -65,59 +65,59 @@ template <>
 struct ValueCodec<char16_t> {
   static constexpr FieldKind kind = FieldKind::Char;
   static Json ToJson(char16_t v);
-  static std::string FromJson(const Json& j, char16_t& out, const ValueContext&);
+  static Status FromJson(const Json& j, char16_t& out, const ValueContext&);
 };
 template <>
 struct ValueCodec<Vector2> {
   static constexpr FieldKind kind = FieldKind::Vector2;
   static Json ToJson(const Vector2& v) { return Json::array({v.x, v.y}); }
-  static std::string FromJson(const Json& j, Vector2& out, const ValueContext&);
+  static Status FromJson(const Json& j, Vector2& out, const ValueContext&);
 };
 template <>
 struct ValueCodec<Vector3> {
   static constexpr FieldKind kind = FieldKind::Vector3;
   static Json ToJson(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
-  static std::string FromJson(const Json& j, Vector3& out, const ValueContext&);
+  static Status FromJson(const Json& j, Vector3& out, const ValueContext&);
 };
 template <>
 struct ValueCodec<Vector4> {
   static constexpr FieldKind kind = FieldKind::Vector4;
   static Json ToJson(const Vector4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
-  static std::string FromJson(const Json& j, Vector4& out, const ValueContext&);
+  static Status FromJson(const Json& j, Vector4& out, const ValueContext&);
 };
 // Rotations read and write as Euler angles in degrees.
 template <>
 struct ValueCodec<Quaternion> {
   static constexpr FieldKind kind = FieldKind::Rotation;
   static Json ToJson(const Quaternion& q);
-  static std::string FromJson(const Json& j, Quaternion& out, const ValueContext&);
+  static Status FromJson(const Json& j, Quaternion& out, const ValueContext&);
 };
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct ValueCodec<Color> {
   static constexpr FieldKind kind = FieldKind::Color;
   static Json ToJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
-  static std::string FromJson(const Json& j, Color& out, const ValueContext&);
+  static Status FromJson(const Json& j, Color& out, const ValueContext&);
 };
 template <>
 struct ValueCodec<GameObject*> {
   static constexpr FieldKind kind = FieldKind::Object;
   static Json ToJson(const GameObject* o) { return o ? Json(o->path()) : Json(nullptr); }
-  static std::string FromJson(const Json& j, GameObject*& out, const ValueContext& ctx);
+  static Status FromJson(const Json& j, GameObject*& out, const ValueContext& ctx);
 };
 
-std::string ResolveComponentRef(const Json& j, Component*& out, const ValueContext& ctx,
-                                const std::function<Component*(GameObject&)>& pick);
+Status ResolveComponentRef(const Json& j, Component*& out, const ValueContext& ctx,
+                           const std::function<Component*(GameObject&)>& pick);
 
 template <typename T>
 struct ValueCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr FieldKind kind = FieldKind::ComponentRef;
   static Json ToJson(const T* c) { return c ? Json(c->gameObject().path()) : Json(nullptr); }
-  static std::string FromJson(const Json& j, T*& out, const ValueContext& ctx) {
+  static Status FromJson(const Json& j, T*& out, const ValueContext& ctx) {
     Component* found = nullptr;
-    std::string err = ResolveComponentRef(j, found, ctx, [](GameObject& o) -> Component* { return o.GetComponent<T>(); });
-    if (err.empty()) out = static_cast<T*>(found);
-    return err;
+    Status read = ResolveComponentRef(j, found, ctx, [](GameObject& o) -> Component* { return o.GetComponent<T>(); });
+    if (read) out = static_cast<T*>(found);
+    return read;
   }
 };
 
@@ -127,22 +127,22 @@ template <>
 struct ValueCodec<Ref<GameObject>> {
   static constexpr FieldKind kind = FieldKind::Object;
   static Json ToJson(const Ref<GameObject>& r) { return ValueCodec<GameObject*>::ToJson(r.get()); }
-  static std::string FromJson(const Json& j, Ref<GameObject>& out, const ValueContext& ctx) {
+  static Status FromJson(const Json& j, Ref<GameObject>& out, const ValueContext& ctx) {
     GameObject* o = out.get();
-    std::string err = ValueCodec<GameObject*>::FromJson(j, o, ctx);
-    if (err.empty()) out = o;
-    return err;
+    Status read = ValueCodec<GameObject*>::FromJson(j, o, ctx);
+    if (read) out = o;
+    return read;
   }
 };
 template <typename T>
 struct ValueCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr FieldKind kind = FieldKind::ComponentRef;
   static Json ToJson(const Ref<T>& r) { return ValueCodec<T*>::ToJson(r.get()); }
-  static std::string FromJson(const Json& j, Ref<T>& out, const ValueContext& ctx) {
+  static Status FromJson(const Json& j, Ref<T>& out, const ValueContext& ctx) {
     T* c = out.get();
-    std::string err = ValueCodec<T*>::FromJson(j, c, ctx);
-    if (err.empty()) out = c;
-    return err;
+    Status read = ValueCodec<T*>::FromJson(j, c, ctx);
+    if (read) out = c;
+    return read;
   }
 };
 
@@ -154,12 +154,12 @@ struct ValueCodec<std::vector<E>> {
     for (const auto& e : v) a.push_back(ValueCodec<E>::ToJson(e));
     return a;
   }
-  static std::string FromJson(const Json& j, std::vector<E>& out, const ValueContext& ctx) {
-    if (!j.is_array()) return "expected an array";
+  static Status FromJson(const Json& j, std::vector<E>& out, const ValueContext& ctx) {
+    if (!j.is_array()) return Status::Fail("expected an array");
     std::vector<E> result(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-      std::string err = ValueCodec<E>::FromJson(j[i], result[i], ctx);
-      if (!err.empty()) return "element " + std::to_string(i) + ": " + err;
+      Status read = ValueCodec<E>::FromJson(j[i], result[i], ctx);
+      if (!read) return Status::Fail("element " + std::to_string(i) + ": " + read.error());
     }
     out = std::move(result);
     return {};
@@ -177,15 +177,15 @@ struct ValueCodec<R, std::enable_if_t<HasReflectRecord<R>::value>> {
     for (const auto& f : RecordInfoOf<R>()->fields) o[f.name] = f.get(&r);
     return o;
   }
-  static std::string FromJson(const Json& j, R& out, const ValueContext& ctx) {
-    if (!j.is_object()) return "expected an object";
+  static Status FromJson(const Json& j, R& out, const ValueContext& ctx) {
+    if (!j.is_object()) return Status::Fail("expected an object");
     R result = out;
     const auto& info = *RecordInfoOf<R>();
     for (auto it = j.begin(); it != j.end(); ++it) {
       const FieldInfo* f = info.FindField(it.key());
-      if (!f) return "unknown member '" + it.key() + "'";
-      std::string err = f->set(&result, it.value(), ctx);
-      if (!err.empty()) return it.key() + ": " + err;
+      if (!f) return Status::Fail("unknown member '" + it.key() + "'");
+      Status set = f->set(&result, it.value(), ctx);
+      if (!set) return Status::Fail(it.key() + ": " + set.error());
     }
     out = std::move(result);
     return {};
@@ -266,11 +266,11 @@ class FieldListBuilder {
     f.authored = authored;
     detail::DescribeKind<V>(f);
     f.get = [getter](const void* p) { return ValueCodec<V>::ToJson(std::invoke(getter, *static_cast<const T*>(p))); };
-    f.set = [getter, setter](void* p, const Json& j, const ValueContext& ctx) -> std::string {
+    f.set = [getter, setter](void* p, const Json& j, const ValueContext& ctx) -> Status {
       V value = std::invoke(getter, *static_cast<const T*>(p));
-      std::string err = ValueCodec<V>::FromJson(j, value, ctx);
-      if (err.empty()) std::invoke(setter, *static_cast<T*>(p), value);
-      return err;
+      Status read = ValueCodec<V>::FromJson(j, value, ctx);
+      if (read) std::invoke(setter, *static_cast<T*>(p), value);
+      return read;
     };
     fields_->push_back(std::move(f));
     return self();
@@ -284,7 +284,7 @@ class FieldListBuilder {
     f.readOnly = true;
     detail::DescribeKind<V>(f);
     f.get = [getter](const void* p) { return ValueCodec<V>::ToJson(std::invoke(getter, *static_cast<const T*>(p))); };
-    f.set = [](void*, const Json&, const ValueContext&) -> std::string { return "the value is read-only"; };
+    f.set = [](void*, const Json&, const ValueContext&) { return Status::Fail("the value is read-only"); };
     fields_->push_back(std::move(f));
     return self();
   }
@@ -335,18 +335,20 @@ class StaticsBuilder {
     info_->statics.push_back(std::move(f));
     return *this;
   }
-  // A class-wide value whose setter checks it: a non-empty answer is the refusal.
+  // A class-wide value whose setter checks it: a failure is the refusal.
   template <typename V>
-  StaticsBuilder& CheckedStaticProperty(std::string name, std::function<V()> getter, std::function<std::string(V)> setter) {
+  StaticsBuilder& CheckedStaticProperty(std::string name, std::function<V()> getter, std::function<Status(V)> setter) {
     FieldInfo f;
     f.name = std::move(name);
     detail::DescribeKind<V>(f);
     f.get = [getter](const void*) { return ValueCodec<V>::ToJson(getter()); };
-    f.set = [getter, setter](void*, const Json& j, const ValueContext& ctx) -> std::string {
+    f.set = [getter, setter](void*, const Json& j, const ValueContext& ctx) -> Status {
       V value = getter();
-      std::string err = ValueCodec<V>::FromJson(j, value, ctx);
-      return err.empty() ? setter(value) : err;
+      Status read = ValueCodec<V>::FromJson(j, value, ctx);
+      return read ? setter(value) : read;
     };
+    // Back to the value read at registration; were the setter to refuse it, there would be
+    // nothing better to go back to.
     f.reset = [setter, initial = getter()] { (void)setter(initial); };
     info_->statics.push_back(std::move(f));
     return *this;
@@ -357,12 +359,12 @@ class StaticsBuilder {
     f.name = std::move(name);
     detail::DescribeKind<V>(f);
     f.get = [getter](const void*) { return ValueCodec<V>::ToJson(getter()); };
-    f.set = [getter, setter](void*, const Json& j, const ValueContext& ctx) -> std::string {
-      if (!setter) return "the value is read-only";
+    f.set = [getter, setter](void*, const Json& j, const ValueContext& ctx) -> Status {
+      if (!setter) return Status::Fail("the value is read-only");
       V value = getter();
-      std::string err = ValueCodec<V>::FromJson(j, value, ctx);
-      if (err.empty()) setter(value);
-      return err;
+      Status read = ValueCodec<V>::FromJson(j, value, ctx);
+      if (read) setter(value);
+      return read;
     };
     if (setter) f.reset = [setter, initial = getter()] { setter(initial); };
     info_->statics.push_back(std::move(f));

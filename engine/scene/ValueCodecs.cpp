@@ -7,10 +7,10 @@
 
 namespace engine {
 
-std::string ValueCodec<int>::FromJson(const Json& j, int& out, const ValueContext&) {
+Status ValueCodec<int>::FromJson(const Json& j, int& out, const ValueContext&) {
   if (j.is_number_integer()) {
     auto v = j.get<int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return "expected a 32-bit integer";
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return Status::Fail("expected a 32-bit integer");
     out = static_cast<int>(v);
     return {};
   }
@@ -21,14 +21,14 @@ std::string ValueCodec<int>::FromJson(const Json& j, int& out, const ValueContex
       return {};
     }
   }
-  return "expected an integer";
+  return Status::Fail("expected an integer");
 }
 
-std::string ValueCodec<float>::FromJson(const Json& j, float& out, const ValueContext&) {
-  if (!j.is_number()) return "expected a number";
+Status ValueCodec<float>::FromJson(const Json& j, float& out, const ValueContext&) {
+  if (!j.is_number()) return Status::Fail("expected a number");
   double d = j.get<double>();
   // Cast down, a larger number would be infinity, and one infinity makes a camera NaN.
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return "expected a number within the float range (about 3.4e38)";
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return Status::Fail("expected a number within the float range (about 3.4e38)");
   out = static_cast<float>(d);
   return {};
 }
@@ -50,14 +50,14 @@ Json ValueCodec<char16_t>::ToJson(char16_t v) {
   return s;
 }
 
-std::string ValueCodec<char16_t>::FromJson(const Json& j, char16_t& out, const ValueContext&) {
+Status ValueCodec<char16_t>::FromJson(const Json& j, char16_t& out, const ValueContext&) {
   if (j.is_number_integer()) {
     auto v = j.get<int64_t>();
-    if (v < 0 || v > 0xFFFF) return "expected a character";
+    if (v < 0 || v > 0xFFFF) return Status::Fail("expected a character");
     out = static_cast<char16_t>(v);
     return {};
   }
-  if (!j.is_string()) return "expected a one-character string";
+  if (!j.is_string()) return Status::Fail("expected a one-character string");
   const std::string s = j.get<std::string>();
   auto u = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
   if (s.size() == 1 && u(0) < 0x80) {
@@ -67,18 +67,18 @@ std::string ValueCodec<char16_t>::FromJson(const Json& j, char16_t& out, const V
   } else if (s.size() == 3 && (u(0) & 0xF0) == 0xE0) {
     out = static_cast<char16_t>(((u(0) & 0x0F) << 12) | ((u(1) & 0x3F) << 6) | (u(2) & 0x3F));
   } else {
-    return "expected a one-character string";
+    return Status::Fail("expected a one-character string");
   }
   return {};
 }
 
 namespace {
-std::string ReadFloats(const Json& j, float* out, size_t n, const char* expected) {
-  if (!j.is_array() || j.size() != n) return expected;
+Status ReadFloats(const Json& j, float* out, size_t n, const char* expected) {
+  if (!j.is_array() || j.size() != n) return Status::Fail(expected);
   for (size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return expected;
+    if (!j[i].is_number()) return Status::Fail(expected);
     double d = j[i].get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return expected;
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return Status::Fail(expected);
     out[i] = static_cast<float>(d);
   }
   return {};
@@ -91,24 +91,24 @@ int HexDigit(char c) {
 }
 }  // namespace
 
-std::string ValueCodec<Vector2>::FromJson(const Json& j, Vector2& out, const ValueContext&) {
+Status ValueCodec<Vector2>::FromJson(const Json& j, Vector2& out, const ValueContext&) {
   float v[2];
-  std::string e = ReadFloats(j, v, 2, "expected [x, y]");
-  if (e.empty()) out = {v[0], v[1]};
+  Status e = ReadFloats(j, v, 2, "expected [x, y]");
+  if (e) out = {v[0], v[1]};
   return e;
 }
 
-std::string ValueCodec<Vector3>::FromJson(const Json& j, Vector3& out, const ValueContext&) {
+Status ValueCodec<Vector3>::FromJson(const Json& j, Vector3& out, const ValueContext&) {
   float v[3];
-  std::string e = ReadFloats(j, v, 3, "expected [x, y, z]");
-  if (e.empty()) out = {v[0], v[1], v[2]};
+  Status e = ReadFloats(j, v, 3, "expected [x, y, z]");
+  if (e) out = {v[0], v[1], v[2]};
   return e;
 }
 
-std::string ValueCodec<Vector4>::FromJson(const Json& j, Vector4& out, const ValueContext&) {
+Status ValueCodec<Vector4>::FromJson(const Json& j, Vector4& out, const ValueContext&) {
   float v[4];
-  std::string e = ReadFloats(j, v, 4, "expected [x, y, z, w]");
-  if (e.empty()) out = {v[0], v[1], v[2], v[3]};
+  Status e = ReadFloats(j, v, 4, "expected [x, y, z, w]");
+  if (e) out = {v[0], v[1], v[2], v[3]};
   return e;
 }
 
@@ -117,65 +117,65 @@ Json ValueCodec<Quaternion>::ToJson(const Quaternion& q) {
   return Json::array({e.x, e.y, e.z});
 }
 
-std::string ValueCodec<Quaternion>::FromJson(const Json& j, Quaternion& out, const ValueContext&) {
+Status ValueCodec<Quaternion>::FromJson(const Json& j, Quaternion& out, const ValueContext&) {
   float v[3];
-  std::string e = ReadFloats(j, v, 3, "expected Euler angles [x, y, z] in degrees");
-  if (e.empty()) out = math::Euler(Vector3(v[0], v[1], v[2]));
+  Status e = ReadFloats(j, v, 3, "expected Euler angles [x, y, z] in degrees");
+  if (e) out = math::Euler(Vector3(v[0], v[1], v[2]));
   return e;
 }
 
-std::string ValueCodec<Color>::FromJson(const Json& j, Color& out, const ValueContext&) {
+Status ValueCodec<Color>::FromJson(const Json& j, Color& out, const ValueContext&) {
   if (j.is_string()) {
     std::string s = j.get<std::string>();
     if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
       float c[4] = {1, 1, 1, 1};
       for (size_t i = 0; i + 1 < s.size(); i += 2) {
         int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
-        if (hi < 0 || lo < 0) return "expected a colour \"#RRGGBB\" or [r, g, b, a]";
+        if (hi < 0 || lo < 0) return Status::Fail("expected a colour \"#RRGGBB\" or [r, g, b, a]");
         c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
       }
       out = {c[0], c[1], c[2], c[3]};
       return {};
     }
-    return "expected a colour \"#RRGGBB\" or [r, g, b, a]";
+    return Status::Fail("expected a colour \"#RRGGBB\" or [r, g, b, a]");
   }
   float v[4] = {1, 1, 1, 1};
   if (j.is_array() && j.size() == 3) {
-    std::string e = ReadFloats(j, v, 3, "expected a colour [r, g, b, a]");
-    if (!e.empty()) return e;
+    Status e = ReadFloats(j, v, 3, "expected a colour [r, g, b, a]");
+    if (!e) return e;
   } else {
-    std::string e = ReadFloats(j, v, 4, "expected a colour [r, g, b, a]");
-    if (!e.empty()) return e;
+    Status e = ReadFloats(j, v, 4, "expected a colour [r, g, b, a]");
+    if (!e) return e;
   }
   out = {v[0], v[1], v[2], v[3]};
   return {};
 }
 
-std::string ValueCodec<GameObject*>::FromJson(const Json& j, GameObject*& out, const ValueContext& ctx) {
+Status ValueCodec<GameObject*>::FromJson(const Json& j, GameObject*& out, const ValueContext& ctx) {
   if (j.is_null()) {
     out = nullptr;
     return {};
   }
-  if (!j.is_string()) return "expected an object path or null";
+  if (!j.is_string()) return Status::Fail("expected an object path or null");
   std::string p = j.get<std::string>();
   GameObject* o = ctx.resolveObject ? ctx.resolveObject(p) : nullptr;
-  if (!o) return "no object at path '" + p + "'";
+  if (!o) return Status::Fail("no object at path '" + p + "'");
   out = o;
   return {};
 }
 
-std::string ResolveComponentRef(const Json& j, Component*& out, const ValueContext& ctx,
-                                const std::function<Component*(GameObject&)>& pick) {
+Status ResolveComponentRef(const Json& j, Component*& out, const ValueContext& ctx,
+                           const std::function<Component*(GameObject&)>& pick) {
   if (j.is_null()) {
     out = nullptr;
     return {};
   }
-  if (!j.is_string()) return "expected an object path or null";
+  if (!j.is_string()) return Status::Fail("expected an object path or null");
   std::string p = j.get<std::string>();
   GameObject* o = ctx.resolveObject ? ctx.resolveObject(p) : nullptr;
-  if (!o) return "no object at path '" + p + "'";
+  if (!o) return Status::Fail("no object at path '" + p + "'");
   Component* c = pick(*o);
-  if (!c) return "the object '" + p + "' has no component of the expected type";
+  if (!c) return Status::Fail("the object '" + p + "' has no component of the expected type");
   out = c;
   return {};
 }

@@ -23,7 +23,7 @@ class Button : public Selectable {
 
   // The button on child `index` of `parent` (scene panels hold their buttons as children); null
   // when there is no such child or it has no button.
-  static Button* OnChild(const GameObject* parent, int index);
+  [[nodiscard]] static Button* OnChild(const GameObject* parent, int index);
 
   void OnPointerUp(Vector2 pointer, bool over) override;
 

@@ -29,7 +29,7 @@ class Selectable : public Behaviour {
   // The graphic that shows the state; when empty, the widget's default (a button's own Image).
   Ref<Graphic> targetGraphic;
 
-  bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+  [[nodiscard]] bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
   Graphic* tintedGraphic() const {
     Graphic* g = targetGraphic.get();
     return g ? g : DefaultTargetGraphic();

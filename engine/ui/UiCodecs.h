@@ -11,14 +11,14 @@ template <>
 struct ValueCodec<TextAnchor> {
   static constexpr FieldKind kind = FieldKind::String;
   static Json ToJson(TextAnchor a) { return TextAnchorName(a); }
-  static std::string FromJson(const Json& j, TextAnchor& out, const ValueContext&);
+  static Status FromJson(const Json& j, TextAnchor& out, const ValueContext&);
 };
 
 template <>
 struct ValueCodec<UiRenderMode> {
   static constexpr FieldKind kind = FieldKind::String;
   static Json ToJson(UiRenderMode m) { return UiRenderModeName(m); }
-  static std::string FromJson(const Json& j, UiRenderMode& out, const ValueContext&);
+  static Status FromJson(const Json& j, UiRenderMode& out, const ValueContext&);
 };
 
 }  // namespace engine

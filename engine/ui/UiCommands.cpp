@@ -21,8 +21,8 @@ ConsoleResult CmdClick(Console&, const CommandLine& line) {
   if (!e) return ConsoleResult::Fail("no engine is running");
   GameObject* o = ScenePath::Find(path);
   if (!o) return ConsoleResult::Fail("no object '" + path + "'");
-  std::string error, note;
-  if (!e->GetSystem<UiSystem>().ClickButton(*o, error, &note)) return ConsoleResult::Fail("click: " + error);
+  std::string note;
+  if (Status clicked = e->GetSystem<UiSystem>().ClickButton(*o, &note); !clicked) return ConsoleResult::Fail("click: " + clicked.error());
   if (!note.empty()) return ConsoleResult::Ok({note});
   return ConsoleResult::Ok();
 }

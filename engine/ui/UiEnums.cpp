@@ -50,16 +50,16 @@ const char* TextAnchorName(TextAnchor anchor) { return ToName(kAnchors, anchor);
 std::optional<UiRenderMode> UiRenderModeFromName(std::string_view name) { return FromName(kModes, name); }
 const char* UiRenderModeName(UiRenderMode mode) { return ToName(kModes, mode); }
 
-std::string ValueCodec<TextAnchor>::FromJson(const Json& j, TextAnchor& out, const ValueContext&) {
+Status ValueCodec<TextAnchor>::FromJson(const Json& j, TextAnchor& out, const ValueContext&) {
   auto v = j.is_string() ? TextAnchorFromName(j.get<std::string>()) : std::nullopt;
-  if (!v) return Expected(kAnchors);
+  if (!v) return Status::Fail(Expected(kAnchors));
   out = *v;
   return {};
 }
 
-std::string ValueCodec<UiRenderMode>::FromJson(const Json& j, UiRenderMode& out, const ValueContext&) {
+Status ValueCodec<UiRenderMode>::FromJson(const Json& j, UiRenderMode& out, const ValueContext&) {
   auto v = j.is_string() ? UiRenderModeFromName(j.get<std::string>()) : std::nullopt;
-  if (!v) return Expected(kModes);
+  if (!v) return Status::Fail(Expected(kModes));
   out = *v;
   return {};
 }

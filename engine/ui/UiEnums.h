@@ -10,9 +10,9 @@
 
 namespace engine {
 
-std::optional<TextAnchor> TextAnchorFromName(std::string_view name);
+[[nodiscard]] std::optional<TextAnchor> TextAnchorFromName(std::string_view name);
 const char* TextAnchorName(TextAnchor anchor);
-std::optional<UiRenderMode> UiRenderModeFromName(std::string_view name);
+[[nodiscard]] std::optional<UiRenderMode> UiRenderModeFromName(std::string_view name);
 const char* UiRenderModeName(UiRenderMode mode);
 
 }  // namespace engine

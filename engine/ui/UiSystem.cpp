@@ -374,35 +374,21 @@ void UiSystem::ClickAt(Vector2 pointer) {
   releaseAfterFrame_ = Time::frameCount;
 }
 
-bool UiSystem::ClickButton(const GameObject& object, std::string& error, std::string* note) {
+Status UiSystem::ClickButton(const GameObject& object, std::string* note) {
   auto* button = object.GetComponent<ui::Button>();
-  if (!button) {
-    error = fmt::format("'{}' has no Button", object.path());
-    return false;
-  }
+  if (!button) return Status::Fail(fmt::format("'{}' has no Button", object.path()));
   UiPlacement p = Locate(object);
-  if (!p.canvas) {
-    error = fmt::format("'{}' is on no canvas", object.path());
-    return false;
-  }
-  if (!p.screenSpace) {
-    error = fmt::format("'{}' is on a world-space canvas, which takes no pointer input", object.path());
-    return false;
-  }
-  if (!p.shown) {
-    error = fmt::format("'{}' is not shown (inactive, or scaled to zero)", object.path());
-    return false;
-  }
+  if (!p.canvas) return Status::Fail(fmt::format("'{}' is on no canvas", object.path()));
+  if (!p.screenSpace) return Status::Fail(fmt::format("'{}' is on a world-space canvas, which takes no pointer input", object.path()));
+  if (!p.shown) return Status::Fail(fmt::format("'{}' is not shown (inactive, or scaled to zero)", object.path()));
   Vector2 point = p.rect.center();
   if (Input::lockState() == CursorLockMode::Locked) {
     // A player cannot aim a locked pointer: it stays at the centre.
     Vector2 centre(static_cast<float>(Screen::width) * 0.5f, static_cast<float>(Screen::height) * 0.5f);
-    if (!p.rect.Contains(centre)) {
-      error = fmt::format("'{}' does not lie under the screen centre ({}, {}), where the locked pointer stays; "
-                          "free the pointer first (tap E in an exam)",
-                          object.path(), centre.x, centre.y);
-      return false;
-    }
+    if (!p.rect.Contains(centre))
+      return Status::Fail(fmt::format("'{}' does not lie under the screen centre ({}, {}), where the locked pointer stays; "
+                                      "free the pointer first (tap E in an exam)",
+                                      object.path(), centre.x, centre.y));
     point = centre;
   }
   HitList hits;
@@ -420,7 +406,7 @@ bool UiSystem::ClickButton(const GameObject& object, std::string& error, std::st
                  target ? fmt::format("'{}'", target->gameObject().path()) : std::string("no widget"));
   }
   ClickAt(point);
-  return true;
+  return {};
 }
 
 }  // namespace engine

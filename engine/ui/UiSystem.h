@@ -14,6 +14,7 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Status.h"
 #include "engine/core/System.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -59,19 +60,19 @@ class UiSystem : public System {
   UiRect ScreenRect(const ui::RectTransform& rect) const;
 
   // The topmost graphic that catches the pointer at that pixel, and the widget it belongs to.
-  ui::Graphic* Raycast(Vector2 pointer);
-  ui::Selectable* SelectableAt(Vector2 pointer);
+  [[nodiscard]] ui::Graphic* Raycast(Vector2 pointer);
+  [[nodiscard]] ui::Selectable* SelectableAt(Vector2 pointer);
 
   // Presses as a player would: the pointer moves to `pointer` and goes down in the next frame
   // and up in the frame after, so the click happens two frames from now.
   void ClickAt(Vector2 pointer);
-  // ClickAt the centre of the button on `object`. False, with the reason, when the object has
+  // ClickAt the centre of the button on `object`. Fails, with the reason, when the object has
   // no Button or is not shown on a screen-space canvas, or when the pointer is locked (it then
   // stays at the screen's centre) and the button does not lie under the centre; then the
   // click goes to the centre. When an open modal panel takes the press, `note` (or the log,
   // without one) gets one info line naming the panel; when something else covers the point
   // a warning is logged. Either way the click goes there, as it would for a player.
-  bool ClickButton(const GameObject& object, std::string& error, std::string* note = nullptr);
+  Status ClickButton(const GameObject& object, std::string* note = nullptr);
 
   // The topmost modal panel shown at the last pointer dispatch; null when none is open.
   const GameObject* openModal() const { return modal_.get(); }

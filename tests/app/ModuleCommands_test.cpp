@@ -41,9 +41,9 @@ TEST_F(ModuleCommandsTest, ClickPressesTheButtonAsAPlayerWould) {
   EXPECT_EQ(Do("sounds").output, std::vector<std::string>{"sounds ="});
   ASSERT_EQ(Do("click Canvas/Play").exitCode, 0) << Do("click Canvas/Play").error;
   // Down in the next frame, up (and the click) in the one after.
-  Do("frames 1");
+  ASSERT_EQ(Do("frames 1").exitCode, 0);
   EXPECT_EQ(Do("sounds").output, std::vector<std::string>{"sounds ="});
-  Do("frames 1");
+  ASSERT_EQ(Do("frames 1").exitCode, 0);
   EXPECT_EQ(Do("sounds").output, std::vector<std::string>{"sounds = TestBeep"});
   EXPECT_EQ(Do("get Speaker:AudioSource.isPlaying").output, std::vector<std::string>{"Speaker:AudioSource.isPlaying = true"});
 }
@@ -54,13 +54,13 @@ TEST_F(ModuleCommandsTest, ClickOnAButtonUnderAModalPanelGivesThePressToThePanel
   ASSERT_EQ(r.exitCode, 0) << r.error;
   ASSERT_EQ(r.output.size(), 1u);
   EXPECT_NE(r.output[0].find("'Canvas/Panel'"), std::string::npos) << r.output[0];
-  Do("frames 2");
+  ASSERT_EQ(Do("frames 2").exitCode, 0);
   EXPECT_EQ(Do("sounds").output, std::vector<std::string>{"sounds ="});
   // Closed, the panel lets the click through.
-  Do("set Canvas/Panel:GameObject.activeSelf false");
+  ASSERT_EQ(Do("set Canvas/Panel:GameObject.activeSelf false").exitCode, 0);
   r = Do("click Canvas/Behind");
   EXPECT_EQ(r.output, std::vector<std::string>{});
-  Do("frames 2");
+  ASSERT_EQ(Do("frames 2").exitCode, 0);
   EXPECT_EQ(Do("sounds").output, std::vector<std::string>{"sounds = TestBeep"});
 }
 
@@ -72,9 +72,9 @@ TEST_F(ModuleCommandsTest, ClickWithALockedPointerReachesOnlyTheScreenCentre) {
   EXPECT_NE(r.error.find("'Canvas/Aside'"), std::string::npos) << r.error;
   EXPECT_NE(r.error.find("locked"), std::string::npos) << r.error;
   ASSERT_EQ(Do("click Canvas/Behind").exitCode, 0);  // it lies under the centre
-  Do("frames 2");
+  ASSERT_EQ(Do("frames 2").exitCode, 0);
   EXPECT_EQ(Do("sounds").output, std::vector<std::string>{"sounds = TestBeep"});
-  Do("set Input.lockState None");
+  EXPECT_EQ(Do("set Input.lockState None").exitCode, 0);
 }
 
 TEST_F(ModuleCommandsTest, ClickRefusesWhatAPlayerCouldNotPress) {

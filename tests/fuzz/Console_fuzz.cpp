@@ -76,7 +76,7 @@ void Setup() {
     drawer->AddComponent<Probe>();
     drawer->SetActive(false);
   });
-  e.LoadSceneNow("Room");
+  if (!e.LoadSceneNow("Room")) std::abort();
 }
 
 bool Allowed(const engine::CommandLine& line) {
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   std::string_view text = fuzzsupport::Text(data, size);
   // Each input starts from the same room and clock, so that a finding replays alone.
-  engine::Engine::Instance().LoadSceneNow("Room");
+  if (!engine::Engine::Instance().LoadSceneNow("Room")) std::abort();
   engine::Time::SetTimeScale(1.0f);
   engine::Console console;
   size_t lines = 0;
@@ -105,16 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view raw = text.substr(start, end - start);
     start = end + 1;
-    engine::CommandLine line;
-    std::string error;
-    if (engine::CommandLine::Parse(raw, line, error)) {
-      // The value reader, for each kind of field, on the rest of the line.
-      std::string rest = line.size() > 1 ? engine::Console::RestArgument(line, 1) : std::string(raw);
-      for (const engine::FieldInfo& f : probeType->fields) {
-        engine::Json value;
-        engine::ValueText::Parse(f, rest, value);
-      }
-      if (Allowed(line)) {
+    if (engine::Result<engine::CommandLine> line = engine::CommandLine::Parse(raw)) {
+      // The value reader, for each kind of field, on the rest of the line: read or refused,
+      // it only has to come back.
+      std::string rest = line->size() > 1 ? engine::Console::RestArgument(*line, 1) : std::string(raw);
+      for (const engine::FieldInfo& f : probeType->fields) (void)engine::ValueText::Parse(f, rest);
+      if (Allowed(*line)) {
         engine::ConsoleResult r = console.Execute(raw);
         if (!r.ok() && r.error.empty()) std::abort();  // a refusal always says why
       }

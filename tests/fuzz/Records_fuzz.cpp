@@ -56,23 +56,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text = fuzzsupport::Text(data, size);
 
   Save record;
-  std::string error;
-  if (engine::JsonRecord::FromJson(text, record, error)) {
+  if (engine::Status read = engine::JsonRecord::FromJson(text, record)) {
     Save again;
     std::string saved = engine::JsonRecord::ToJson(record);
     // Strings that were not UTF-8 come back replaced, so compare a second round trip.
-    if (!engine::JsonRecord::FromJson(saved, again, error)) std::abort();
+    if (!engine::JsonRecord::FromJson(saved, again)) std::abort();
     Save third;
-    if (!engine::JsonRecord::FromJson(engine::JsonRecord::ToJson(again), third, error) || !(third == again)) std::abort();
-  } else if (error.empty()) {
+    if (!engine::JsonRecord::FromJson(engine::JsonRecord::ToJson(again), third) || !(third == again)) std::abort();
+  } else if (read.error().empty()) {
     std::abort();
   }
 
   fuzzsupport::WriteFile(engine::Preferences::filePath(), text);
   engine::Preferences::Reload();
-  engine::Preferences::GetInt("volume");
-  engine::Preferences::GetFloat("sensitivity");
-  engine::Preferences::GetString("name");
+  // Read for the reading of the file; any value will do.
+  (void)engine::Preferences::GetInt("volume");
+  (void)engine::Preferences::GetFloat("sensitivity");
+  (void)engine::Preferences::GetString("name");
   engine::Preferences::SetString("name", text.substr(0, 256));
   if (!engine::Preferences::Flush()) std::abort();
   return 0;

@@ -26,11 +26,11 @@ void Setup() {
   engine::SceneLoader::SetAssetsRoot(root.string());
   engine::Engine& e = engine::Engine::Instance();
   e.logLoadErrors = false;
-  e.SetSceneSource([](const std::string&, engine::Scene& into, std::string& error) {
-    bool ok = engine::SceneLoader::LoadSceneText(sceneText, "Fuzz.json", into, error);
+  e.SetSceneSource([](const std::string&, engine::Scene& into) {
+    engine::Status built = engine::SceneLoader::LoadSceneText(sceneText, "Fuzz.json", into);
     // A refusal must come with its line, and the line must be one line.
-    if (!ok && (error.empty() || error.find('\n') != std::string::npos)) std::abort();
-    return false;  // built or not, thrown away whole
+    if (!built && (built.error().empty() || built.error().find('\n') != std::string::npos)) std::abort();
+    return engine::Status::Fail(built.error());  // built or not, thrown away whole
   });
 }
 
@@ -49,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::remove(prefab, ec);
   }
   sceneText = text;
-  engine::Engine::Instance().LoadSceneNow("Fuzz");
+  (void)engine::Engine::Instance().LoadSceneNow("Fuzz");  // fails by design: the source throws every build away
   return 0;
 }

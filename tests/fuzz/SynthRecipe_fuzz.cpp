@@ -10,13 +10,13 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  engine::SynthRecipe recipe;
-  std::string error;
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (!engine::SynthRecipe::ParseText(text, "Fuzz.json", recipe, error)) {
-    if (error.rfind("Fuzz.json: ", 0) != 0) std::abort();  // every refusal names the file
+  engine::Result<engine::SynthRecipe> read = engine::SynthRecipe::ParseText(text, "Fuzz.json");
+  if (!read) {
+    if (read.error().rfind("Fuzz.json: ", 0) != 0) std::abort();  // every refusal names the file
     return 0;
   }
+  const engine::SynthRecipe& recipe = *read;
   const int64_t cost = recipe.RenderCost();
   if (cost > engine::SynthRecipe::kMaxRenderCost) std::abort();
   if (cost > 2'000'000) return 0;

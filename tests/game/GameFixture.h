@@ -56,17 +56,11 @@ inline void SetStatic(std::string_view type, std::string_view name, const Json& 
     ADD_FAILURE() << "no class-wide value " << type << "." << name;
     return;
   }
-  const std::string error = f->set(nullptr, value, engine::ValueContext{});
-  if (!error.empty()) ADD_FAILURE() << type << "." << name << ": " << error;
+  const engine::Status set = f->set(nullptr, value, engine::ValueContext{});
+  if (!set) ADD_FAILURE() << type << "." << name << ": " << set.error();
 }
 
-// A registered field of a component, run-time ones included.
-inline Json FieldOf(engine::Component& component, std::string_view field) {
-  std::string error;
-  Json value = engine::GetField(component, field, &error);
-  if (!error.empty()) ADD_FAILURE() << error;
-  return value;
-}
+using testsupport::FieldOf;
 
 class GameTest : public testsupport::EngineTest {
  protected:

@@ -37,7 +37,7 @@ TEST_F(LevelManagerTest, TheHolderIsMadeOnceAndOutlivesTheScenes) {
   LevelManager& holder = LevelManager::instance();
   holder.UnLockLevel(3);
   engine.RegisterScene("0_Menu", [](engine::Scene&) {});
-  engine.LoadSceneNow("0_Menu");
+  ASSERT_TRUE(engine.LoadSceneNow("0_Menu")) << engine.lastLoadError();
   engine.RequestSceneLoad("0_Menu");
   engine.Frame();
   EXPECT_EQ(&LevelManager::instance(), &holder);

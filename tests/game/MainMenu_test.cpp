@@ -41,8 +41,7 @@ class MainMenuTest : public GameTest {
   void Click(const std::string& path) {
     GameObject* o = GameObject::Find(path);
     ASSERT_NE(o, nullptr) << path;
-    std::string error;
-    ASSERT_TRUE(engine.GetSystem<engine::UiSystem>().ClickButton(*o, error)) << path << ": " << error;
+    ASSERT_TRUE(testsupport::IsOk(engine.GetSystem<engine::UiSystem>().ClickButton(*o))) << path;
     engine.RunFrames(2);
   }
 };

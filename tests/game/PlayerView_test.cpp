@@ -229,25 +229,24 @@ TEST_F(PlayerViewTest, GuideButtonsActOnlyInTheirViews) {
 TEST_F(PlayerViewTest, APlayersClicksGoThroughTheShownGuides) {
   LoadExam();
   Settle();
-  std::string error;
   // A locked pointer stays at the centre, where no guide lies.
-  EXPECT_FALSE(ui().ClickButton(*exam.answerBack, error));
+  EXPECT_FALSE(ui().ClickButton(*exam.answerBack));
   Tap(KeyCode::E);  // frees the pointer, as a player does
   // In sheet view the free-look guide is hidden, so its phone button cannot be pressed.
-  EXPECT_FALSE(ui().ClickButton(*exam.phoneButton, error));
-  ASSERT_TRUE(ui().ClickButton(*exam.answerBack, error)) << error;
+  EXPECT_FALSE(ui().ClickButton(*exam.phoneButton));
+  ASSERT_TRUE(testsupport::IsOk(ui().ClickButton(*exam.answerBack)));
   engine.RunFrames(2);
   EXPECT_EQ(CurrentView(), View::FreeLook);
   Settle();
-  ASSERT_TRUE(ui().ClickButton(*exam.phoneButton, error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(ui().ClickButton(*exam.phoneButton)));
   engine.RunFrames(2);
   EXPECT_EQ(CurrentView(), View::Phone);
   Settle();
-  ASSERT_TRUE(ui().ClickButton(*exam.phoneBack, error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(ui().ClickButton(*exam.phoneBack)));
   engine.RunFrames(2);
   EXPECT_EQ(CurrentView(), View::FreeLook);
   Settle();
-  ASSERT_TRUE(ui().ClickButton(*exam.pauseButton, error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(ui().ClickButton(*exam.pauseButton)));
   engine.RunFrames(2);
   EXPECT_TRUE(game::PlayerMode::isPause);
   EXPECT_TRUE(exam.pausePanel->activeSelf());

@@ -17,7 +17,7 @@ class ShakeCameraTest : public GameTest {
  protected:
   ShakeCameraTest() {
     engine.RegisterScene("Room", [](engine::Scene&) {});
-    engine.LoadSceneNow("Room");
+    EXPECT_TRUE(engine.LoadSceneNow("Room")) << engine.lastLoadError();
     GameObject* o = GameObject::Create("Main Camera");
     camera = &o->AddComponent<engine::Camera>();
     shaker = &o->AddComponent<game::ShakeCamera>();

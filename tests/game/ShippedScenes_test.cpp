@@ -105,8 +105,7 @@ TEST_F(ShippedScenesTest, ThePauseButtonPausesAndTheMenuStartsTheFirstExam) {
   LoadClean("Level_1", 30);
   engine::Input::QueueKey(engine::KeyCode::E, true);  // free the pointer to use the buttons
   engine.Frame();
-  std::string error;
-  ASSERT_TRUE(engine.GetSystem<engine::UiSystem>().ClickButton(*GameObject::Find("Canvas/Btn_Stop"), error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(engine.GetSystem<engine::UiSystem>().ClickButton(*GameObject::Find("Canvas/Btn_Stop"))));
   engine.RunFrames(3);
   EXPECT_TRUE(PlayerMode::isPause);
   EXPECT_EQ(engine::Time::GetTimeScale(), 0.0f);
@@ -121,7 +120,7 @@ TEST_F(ShippedScenesTest, ThePauseButtonPausesAndTheMenuStartsTheFirstExam) {
     if (!o->activeInHierarchy()) continue;
     ++tried;
     std::string note;
-    ASSERT_TRUE(engine.GetSystem<engine::UiSystem>().ClickButton(*o, error, &note)) << error;
+    ASSERT_TRUE(testsupport::IsOk(engine.GetSystem<engine::UiSystem>().ClickButton(*o, &note)));
     engine.RunFrames(3);
     EXPECT_NE(note.find("'Canvas/Pause'"), std::string::npos) << note;
     EXPECT_TRUE(PlayerMode::isPause);
@@ -131,7 +130,7 @@ TEST_F(ShippedScenesTest, ThePauseButtonPausesAndTheMenuStartsTheFirstExam) {
   EXPECT_GE(tried, 2) << "the sheet view's guide and the pause button were shown";
 
   LoadClean("0_Menu");
-  ASSERT_TRUE(engine.GetSystem<engine::UiSystem>().ClickButton(*GameObject::Find("Canvas/StartButton"), error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(engine.GetSystem<engine::UiSystem>().ClickButton(*GameObject::Find("Canvas/StartButton"))));
   engine.RunFrames(3);
   EXPECT_TRUE(GameObject::Find("Canvas/Day 1") != nullptr);
   engine.RunFrames(5 * 60 + 2);  // the intro card, the fade, then the level

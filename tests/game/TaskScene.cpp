@@ -153,8 +153,8 @@ void TaskTest::LoadTasks(const TaskOptions& options, bool settle) {
 }
 
 void TaskTest::SetFieldOf(engine::Component& c, std::string_view name, const Json& value) {
-  const std::string error = engine::SetField(c, name, value, engine::ValueContext{});
-  if (!error.empty()) ADD_FAILURE() << name << ": " << error;
+  const engine::Status set = engine::SetField(c, name, value, engine::ValueContext{});
+  if (!set) ADD_FAILURE() << name << ": " << set.error();
 }
 
 void TaskTest::WaitForLetter() {

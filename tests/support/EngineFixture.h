@@ -6,16 +6,42 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Status.h"
 #include "engine/core/Time.h"
 #include "engine/scene/CoreTypes.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
+
+// A Status or a Result as an assertion, so that a failure shows its reason:
+// EXPECT_TRUE(testsupport::IsOk(engine::SetField(...))).
+inline ::testing::AssertionResult IsOk(const engine::Status& status) {
+  if (status) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "failed: " << status.error();
+}
+template <typename T>
+::testing::AssertionResult IsOk(const engine::Result<T>& result) {
+  return IsOk(result.status());
+}
+
+// A registered field of a component, run-time ones included; null (and a failure) when the
+// component has no such field.
+inline engine::Json FieldOf(engine::Component& component, std::string_view field) {
+  engine::Result<engine::Json> value = engine::GetField(component, field);
+  if (!value) {
+    ADD_FAILURE() << value.error();
+    return nullptr;
+  }
+  return std::move(value).value();
+}
 
 class EngineTest : public ::testing::Test {
  protected:

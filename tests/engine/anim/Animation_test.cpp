@@ -35,7 +35,7 @@ class AnimationTest : public testsupport::EngineTest {
       auto& rig = person->AddComponent<HumanoidRig>();
       if (setup) setup(rig);
     });
-    engine.LoadSceneNow("Class");
+    EXPECT_TRUE(engine.LoadSceneNow("Class")) << engine.lastLoadError();
     return *GameObject::Find("Teacher")->GetComponent<HumanoidRig>();
   }
   static Transform& Part(HumanoidRig& rig, const char* path) {
@@ -57,7 +57,7 @@ class AnimationTest : public testsupport::EngineTest {
 
 TEST_F(AnimationTest, AnimatorParametersReadZeroWhenUnknownAndListForTheConsole) {
   engine.RegisterScene("S", [](engine::Scene&) {});
-  engine.LoadSceneNow("S");
+  ASSERT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
   auto& animator = GameObject::Create("A")->AddComponent<Animator>();
   EXPECT_EQ(animator.GetFloat("Walking"), 0.0f);
   EXPECT_FALSE(animator.GetBool("Sitting"));
@@ -67,11 +67,11 @@ TEST_F(AnimationTest, AnimatorParametersReadZeroWhenUnknownAndListForTheConsole)
   EXPECT_EQ(animator.GetFloat("Walking"), 2.5f);
   EXPECT_TRUE(animator.GetBool("Sitting"));
   EXPECT_EQ(animator.GetFloat("Sitting"), 1.0f);
-  EXPECT_EQ(engine::GetField(animator, "parameters"), "Sitting=1 Walking=2.5");
+  EXPECT_EQ(testsupport::FieldOf(animator, "parameters"), "Sitting=1 Walking=2.5");
 
   engine::LogCapture log;
   engine::ValueContext ctx;
-  EXPECT_EQ(engine::SetField(animator, "parameters", "Walking=0.5, Waving=x Speed=3", ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(engine::SetField(animator, "parameters", "Walking=0.5, Waving=x Speed=3", ctx)));
   EXPECT_EQ(animator.parameterList(), "Speed=3 Walking=0.5");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Animator on 'A': field parameters: \"Waving=x\""));
 }
@@ -222,7 +222,7 @@ TEST_F(AnimationTest, SeatedPoseBendsTheLegsOnAChairAndIgnoresTheWalk) {
 
 TEST_F(AnimationTest, MissingAnimatorPosesAtRestAndRigsLeaveTheSystemWhenDisabled) {
   engine.RegisterScene("S", [](engine::Scene&) { GameObject::Create("Statue")->AddComponent<HumanoidRig>(); });
-  engine.LoadSceneNow("S");
+  ASSERT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
   auto* rig = GameObject::Find("Statue")->GetComponent<HumanoidRig>();
   engine.RunFrames(5);
   EXPECT_EQ(Part(*rig, "Rig/Pelvis/LeftHip").localRotation, Quaternion(1, 0, 0, 0));

@@ -106,8 +106,8 @@ TEST_F(AppTest, MissingOrCorruptRecordGivesTheDefaultWithAWarning) {
 
 TEST_F(AppTest, PartialRecordKeepsDefaultsForAbsentMembers) {
   SaveRecord r;
-  std::string error;
-  ASSERT_TRUE(JsonRecord::FromJson(R"({"level": 4})", r, error)) << error;
+  Status read = JsonRecord::FromJson(R"({"level": 4})", r);
+  ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(r.level, 4);
   EXPECT_EQ(r.sceneName, "Level_1");
   EXPECT_EQ(JsonRecord::ToJson(r, -1), R"({"level":4,"sceneName":"Level_1","scores":[]})");
@@ -203,7 +203,7 @@ TEST_F(AppTest, TemporariesOfInterruptedSavesAreRemoved) {
   const std::string ours = file.string() + ".tmp" + std::to_string(::getpid()) + ".99";
   const std::string other = file.string() + ".tmpx.1";  // not of our naming
   for (const auto& p : {stale, ours, other}) Write(p, "partial");
-  JsonRecord::Load<SaveRecord>(file.string());
+  EXPECT_EQ(JsonRecord::Load<SaveRecord>(file.string()), SaveRecord{}) << "no record saved yet";
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_TRUE(fs::exists(ours));
   EXPECT_TRUE(fs::exists(other));
@@ -212,7 +212,7 @@ TEST_F(AppTest, TemporariesOfInterruptedSavesAreRemoved) {
   EXPECT_FALSE(fs::exists(stale));
   const std::string stalePrefs = Preferences::filePath() + ".tmp2147483647.3";
   Write(stalePrefs, "partial");
-  Preferences::GetInt("volume");
+  EXPECT_EQ(Preferences::GetInt("volume"), 0) << "nothing stored yet";
   EXPECT_FALSE(fs::exists(stalePrefs));
 }
 

@@ -101,7 +101,7 @@ TEST_F(ClipLibraryTest, ScenesBuildTheirClipsWhenTheyLoad) {
     auto& s = GameObject::Create("Player")->AddComponent<AudioSource>();
     s.clip = "Song";
   });
-  engine.LoadSceneNow("WithSong");
+  ASSERT_TRUE(engine.LoadSceneNow("WithSong")) << engine.lastLoadError();
   // The clip is in the cache before anyone plays it: changing the file now changes nothing.
   Write("Song", R"({"layers": [{"freq": 220, "duration": 3}]})");
   auto* s = GameObject::Find("Player")->GetComponent<AudioSource>();

@@ -38,7 +38,7 @@ class AudioTest : public testsupport::EngineTest {
     engine::AudioClipLibrary::Get().Add(Tone("OneSecond", 1.0));
     engine::AudioClipLibrary::Get().Add(Tone("Blip", 0.25));
     engine.RegisterScene("Audio", [](engine::Scene&) {});
-    engine.LoadSceneNow("Audio");
+    EXPECT_TRUE(engine.LoadSceneNow("Audio")) << engine.lastLoadError();
   }
 
   engine::AudioSystem& audio() { return engine.GetSystem<engine::AudioSystem>(); }

@@ -296,22 +296,22 @@ TEST_F(AudioRegistration, FieldsMethodsAndMixerValuesAnswerByName) {
   ASSERT_NE(listener->create, nullptr);
   AudioSource& s = MakeSource("");
   ValueContext ctx;
-  EXPECT_EQ(SetField(s, "clip", Json("OneSecond"), ctx), "");
-  EXPECT_EQ(SetField(s, "outputGroup", Json("Effects"), ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(SetField(s, "clip", Json("OneSecond"), ctx)));
+  EXPECT_TRUE(testsupport::IsOk(SetField(s, "outputGroup", Json("Effects"), ctx)));
   EXPECT_TRUE(CallMethod(s, "Play"));
-  EXPECT_EQ(GetField(s, "isPlaying"), Json(true));
-  EXPECT_NE(SetField(s, "isPlaying", Json(false), ctx), "");  // read-only
+  EXPECT_EQ(testsupport::FieldOf(s, "isPlaying"), Json(true));
+  EXPECT_FALSE(SetField(s, "isPlaying", Json(false), ctx));  // read-only
   EXPECT_TRUE(CallMethod(s, "Pause"));
-  EXPECT_EQ(GetField(s, "isPlaying"), Json(false));
+  EXPECT_EQ(testsupport::FieldOf(s, "isPlaying"), Json(false));
   EXPECT_TRUE(CallMethod(s, "UnPause"));
   EXPECT_TRUE(CallMethod(s, "Stop"));
-  EXPECT_EQ(GetField(s, "isPlaying"), Json(false));
+  EXPECT_EQ(testsupport::FieldOf(s, "isPlaying"), Json(false));
 
   const TypeInfo* mixer = TypeRegistry::Get().Find("AudioMixer");
   ASSERT_NE(mixer, nullptr);
   const FieldInfo* music = mixer->FindStatic("musicVolume");
   ASSERT_NE(music, nullptr);
-  EXPECT_EQ(music->set(nullptr, Json(0.25), ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(music->set(nullptr, Json(0.25), ctx)));
   EXPECT_FLOAT_EQ(audio().music().volume(), 0.25f);
   EXPECT_EQ(mixer->FindStatic("effectsVolume")->get(nullptr), Json(1.0f));
 }

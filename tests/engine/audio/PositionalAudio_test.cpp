@@ -288,25 +288,24 @@ TEST_F(PositionalAudio, PositionalSourcesKeepThePlayPauseRules) {
 // A scene file sets the fields and adds the listener; the console reads what was pushed.
 TEST_F(PositionalAudio, SceneFilesSetTheFieldsAndTheConsoleReadsTheResult) {
   engine.RegisterScene("Corridor", [](Scene& into) {
-    std::string error;
-    const bool ok = SceneLoader::LoadSceneText(R"({"objects": [
+    const Status built = SceneLoader::LoadSceneText(R"({"objects": [
       {"name": "Player", "transform": {"position": [0, 1, 0]}, "components": [{"type": "AudioListener"}]},
       {"name": "Teacher", "transform": {"position": [-8, 1, 0]}, "components": [
         {"type": "AudioSource", "clip": "OneSecond", "loop": true, "playOnAwake": true,
          "spatialBlend": 1, "minDistance": 2, "maxDistance": 16}]}
     ]})",
-                                               "Corridor.json", into, error);
-    EXPECT_TRUE(ok) << error;
+                                                    "Corridor.json", into);
+    EXPECT_TRUE(built) << built.error();
   });
   ASSERT_TRUE(engine.LoadSceneNow("Corridor"));
   engine.Frame();
   AudioSource* s = GameObject::Find("Teacher")->GetComponent<AudioSource>();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(GetField(*s, "spatialGain"), Json(0.25f));
-  EXPECT_EQ(GetField(*s, "pan"), Json(-1.0f));
+  EXPECT_EQ(testsupport::FieldOf(*s, "spatialGain"), Json(0.25f));
+  EXPECT_EQ(testsupport::FieldOf(*s, "pan"), Json(-1.0f));
   ValueContext ctx;
-  EXPECT_NE(SetField(*s, "pan", Json(0.0f), ctx), "") << "read-only";
-  EXPECT_NE(SetField(*s, "spatialGain", Json(1.0f), ctx), "") << "read-only";
+  EXPECT_FALSE(SetField(*s, "pan", Json(0.0f), ctx)) << "read-only";
+  EXPECT_FALSE(SetField(*s, "spatialGain", Json(1.0f), ctx)) << "read-only";
 }
 
 // The pan law: a centred voice is untouched, the hard ends silence the far side, and the far

@@ -64,10 +64,9 @@ TEST(GameSounds, EveryRecipeBuildsWithASensibleLengthAndLevel) {
     std::ifstream in(AudioClipLibrary::RecipePath(c.name));
     std::stringstream text;
     text << in.rdbuf();
-    SynthRecipe recipe;
-    std::string error;
-    ASSERT_TRUE(SynthRecipe::ParseText(text.str(), c.name, recipe, error)) << error;
-    EXPECT_EQ(recipe.loop, c.loops);
+    Result<SynthRecipe> recipe = SynthRecipe::ParseText(text.str(), c.name);
+    ASSERT_TRUE(recipe) << recipe.error();
+    EXPECT_EQ(recipe->loop, c.loops);
   }
 }
 
@@ -103,8 +102,8 @@ TEST(GameSounds, WriteWavFilesWhenAsked) {
   for (const SoundCase& c : kGameSounds) {
     auto clip = AudioClip::Load(c.name);
     ASSERT_NE(clip, nullptr) << c.name;
-    std::string error;
-    EXPECT_TRUE(clip->WriteWav(std::string(folder) + "/" + c.name + ".wav", error)) << error;
+    Status written = clip->WriteWav(std::string(folder) + "/" + c.name + ".wav");
+    EXPECT_TRUE(written) << written.error();
   }
 }
 

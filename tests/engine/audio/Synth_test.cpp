@@ -18,10 +18,9 @@ namespace {
 constexpr double kRate = AudioClip::kSampleRate;
 
 SynthRecipe Parse(const std::string& text) {
-  SynthRecipe r;
-  std::string error;
-  EXPECT_TRUE(SynthRecipe::ParseText(text, "test.json", r, error)) << error;
-  return r;
+  Result<SynthRecipe> r = SynthRecipe::ParseText(text, "test.json");
+  EXPECT_TRUE(r) << r.error();
+  return r ? std::move(r).value() : SynthRecipe{};
 }
 
 std::vector<float> Channel(const std::vector<float>& stereo, int channel, double from = 0.0, double to = 1e9) {
@@ -95,9 +94,9 @@ TEST(SynthRecipeErrors, NameTheFileAndTheField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    SynthRecipe r;
-    std::string error;
-    EXPECT_FALSE(SynthRecipe::ParseText(c.text, "sounds/Bad.json", r, error));
+    Result<SynthRecipe> r = SynthRecipe::ParseText(c.text, "sounds/Bad.json");
+    EXPECT_FALSE(r);
+    const std::string& error = r.error();
     EXPECT_EQ(error.rfind("sounds/Bad.json: ", 0), 0u) << error;
     EXPECT_NE(error.find(c.field), std::string::npos) << error;
   }

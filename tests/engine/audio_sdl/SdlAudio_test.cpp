@@ -45,7 +45,7 @@ class SdlAudioDisk : public testsupport::EngineTest {
     // runs about ten times faster than real time.
     ::setenv("SDL_DISKAUDIODELAY", "2", 1);
     engine.RegisterScene("Disk", [](Scene&) {});
-    engine.LoadSceneNow("Disk");
+    EXPECT_TRUE(engine.LoadSceneNow("Disk")) << engine.lastLoadError();
   }
   ~SdlAudioDisk() override {
     engine.GetSystem<AudioSystem>().SetBackend(nullptr);

@@ -567,18 +567,16 @@ TEST(CommandLineTest, SplitsWordsQuotesAndComments) {
       {"echo \"\"", {"echo", ""}, "echo \"\""},
   };
   for (const Case& c : cases) {
-    CommandLine line;
-    std::string error;
-    ASSERT_TRUE(CommandLine::Parse(c.line, line, error)) << c.line;
+    Result<CommandLine> line = CommandLine::Parse(c.line);
+    ASSERT_TRUE(line) << c.line;
     std::vector<std::string> words;
-    for (const auto& w : line.words()) words.push_back(w.text);
+    for (const auto& w : line->words()) words.push_back(w.text);
     EXPECT_EQ(words, c.words) << c.line;
-    EXPECT_EQ(line.line(), c.kept) << c.line;
+    EXPECT_EQ(line->line(), c.kept) << c.line;
   }
-  CommandLine line;
-  std::string error;
-  EXPECT_FALSE(CommandLine::Parse("echo \"open", line, error));
-  EXPECT_EQ(error, "unterminated quote");
+  Result<CommandLine> open = CommandLine::Parse("echo \"open");
+  EXPECT_FALSE(open);
+  EXPECT_EQ(open.error(), "unterminated quote");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(TimeTest, TimeScaleIsReadOncePerFrame) {
     }
   };
   engine.RegisterScene("S", [](Scene&) {});
-  engine.LoadSceneNow("S");
+  ASSERT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
   auto& s = GameObject::Create("S")->AddComponent<Scaler>();
   engine.RunFrames(2);
   ASSERT_EQ(s.seen.size(), 2u);

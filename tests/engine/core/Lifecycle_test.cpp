@@ -21,7 +21,7 @@ class LifecycleTest : public testsupport::EngineTest {
 
 TEST_F(LifecycleTest, ComponentAddedAtRunTimeGetsAwakeAndOnEnableInsideAddComponent) {
   engine.RegisterScene("Empty", [](engine::Scene&) {});
-  engine.LoadSceneNow("Empty");
+  ASSERT_TRUE(engine.LoadSceneNow("Empty")) << engine.lastLoadError();
   GameObject* o = GameObject::Create("A");
   o->AddComponent<Recorder>();
   EXPECT_EQ(journal, (std::vector<std::string>{"A.Awake", "A.OnEnable"}));
@@ -50,7 +50,7 @@ TEST_F(LifecycleTest, InactiveObjectSleepsUntilActivatedThenStartsOnce) {
     holder->AddComponent<Recorder>();
     holder->SetActive(false);
   });
-  engine.LoadSceneNow("S");
+  ASSERT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
   engine.Frame();
   EXPECT_TRUE(journal.empty());
   holder->SetActive(true);
@@ -65,7 +65,7 @@ TEST_F(LifecycleTest, InactiveObjectSleepsUntilActivatedThenStartsOnce) {
 
 TEST_F(LifecycleTest, ParentDeactivationReachesChildrenAndActiveInHierarchyFollows) {
   engine.RegisterScene("S", [](engine::Scene&) {});
-  engine.LoadSceneNow("S");
+  ASSERT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
   GameObject* parent = GameObject::Create("P");
   GameObject* child = GameObject::Create("C", &parent->transform());
   child->AddComponent<Recorder>();
@@ -84,7 +84,7 @@ TEST_F(LifecycleTest, ParentDeactivationReachesChildrenAndActiveInHierarchyFollo
 
 TEST_F(LifecycleTest, DisabledBehaviourGetsAwakeButNoStartOrUpdateUntilEnabled) {
   engine.RegisterScene("S", [](engine::Scene&) {});
-  engine.LoadSceneNow("S");
+  ASSERT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
   GameObject* o = GameObject::Create("A");
   o->SetActive(false);
   auto& r = o->AddComponent<Recorder>();
@@ -118,7 +118,7 @@ TEST_F(LifecycleTest, UpdatesFollowEveryChangeOfTheHierarchy) {
       {"B destroyed", [](GameObject*, GameObject* b, GameObject*) { GameObject::Destroy(b); }, 1, 0},
   };
   engine.RegisterScene("S", [](engine::Scene&) {});
-  engine.LoadSceneNow("S");
+  ASSERT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
   GameObject* a = GameObject::Create("A");
   GameObject* b = GameObject::Create("B");
   GameObject* box = GameObject::Create("Box");
@@ -155,7 +155,7 @@ TEST_F(LifecycleTest, AnUpdateThatDeactivatesALaterObjectStopsItsUpdateAtOnce) {
     }
   };
   engine.RegisterScene("S", [](engine::Scene&) {});
-  engine.LoadSceneNow("S");
+  ASSERT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
   auto& s = GameObject::Create("First")->AddComponent<Switch>();
   GameObject* parent = GameObject::Create("Later");
   auto& r = GameObject::Create("Child", &parent->transform())->AddComponent<Recorder>();
@@ -168,7 +168,7 @@ TEST_F(LifecycleTest, AnUpdateThatDeactivatesALaterObjectStopsItsUpdateAtOnce) {
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
   engine.RegisterScene("S", [](engine::Scene&) {});
-  engine.LoadSceneNow("S");
+  ASSERT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
   GameObject* doomed = GameObject::Create("Doomed");
   doomed->tag = "Marked";
   GameObject::Create("Child", &doomed->transform())->AddComponent<Recorder>();

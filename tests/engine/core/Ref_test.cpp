@@ -1,11 +1,15 @@
 // Checked references: a Ref to an object or a component reads as none once the object is
 // freed (the end of the frame of its Destroy, or its scene's unload), not before; persistent
-// objects keep theirs across loads; copies share the target's fate and compare as pointers.
+// objects keep theirs across loads; copies share the target's fate and compare as pointers; a
+// component's Require names the object and the field of a reference it was not given.
 #include "support/EngineFixture.h"
 
 #include "engine/core/Ref.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using testsupport::Recorder;
@@ -130,6 +134,66 @@ TEST_F(RefTest, AReferenceMadeWhileTheObjectGoesDiesWithIt) {
   engine.Frame();
   EXPECT_TRUE(taken.expired());
   EXPECT_EQ(taken.get(), nullptr);
+}
+
+// A component whose scene must give it two references, checked as the game's components check
+// theirs.
+struct Needy : Behaviour {
+  Ref<GameObject> target;
+  Ref<Recorder> recorder;
+  std::string consequence;
+  bool Check() const {
+    const bool hasTarget = Require(target, "target", consequence);
+    const bool hasRecorder = Require(recorder, "recorder");
+    return hasTarget && hasRecorder;
+  }
+};
+
+TEST_F(RefTest, RequireLogsOneLineNamingTheObjectAndTheFieldOfEachUnsetReference) {
+  TypeRegistry::Get().Register<Needy, Behaviour>("Needy");
+  ASSERT_TRUE(engine.LoadSceneNow("Room")) << engine.lastLoadError();
+  auto& needy = At("Drawer")->AddComponent<Needy>();
+  Recorder* recorder = At("Desk")->GetComponent<Recorder>();
+  struct Case {
+    const char* what;
+    GameObject* target;
+    Recorder* recorder;
+    const char* consequence;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"both set", At("Window"), recorder, "", {}},
+      {"the object unset", nullptr, recorder, "", {"Needy on 'Desk/Drawer': target is not assigned"}},
+      {"both unset, one with what is lost",
+       nullptr,
+       nullptr,
+       "the pad is not wired",
+       {"Needy on 'Desk/Drawer': target is not assigned; the pad is not wired", "Needy on 'Desk/Drawer': recorder is not assigned"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    needy.target = c.target;
+    needy.recorder = c.recorder;
+    needy.consequence = c.consequence;
+    LogCapture log;
+    EXPECT_EQ(needy.Check(), c.lines.empty());
+    std::vector<std::string> errors;
+    for (const auto& line : log.lines())
+      if (line.level == LogLevel::Error) errors.push_back(line.text);
+    EXPECT_EQ(errors, c.lines);
+    EXPECT_EQ(log.lines().size(), c.lines.size()) << "nothing but the errors";
+  }
+
+  // A reference whose object has been freed is as unset as one never given.
+  needy.target = At("Window");
+  needy.recorder = recorder;
+  needy.consequence.clear();
+  GameObject::Destroy(At("Window"));
+  engine.Frame();
+  LogCapture log;
+  EXPECT_FALSE(needy.Check());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Needy on 'Desk/Drawer': target is not assigned"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class SceneTest : public testsupport::EngineTest {
 };
 
 TEST_F(SceneTest, FindSeesActiveObjectsByNameAndPath) {
-  engine.LoadSceneNow("Room");
+  ASSERT_TRUE(engine.LoadSceneNow("Room")) << engine.lastLoadError();
   struct Case {
     const char* query;
     const char* expectedPath;  // null: not found
@@ -59,7 +59,7 @@ TEST_F(SceneTest, FindSeesActiveObjectsByNameAndPath) {
 // Parents before children, children in their order; what the reach does not see is left out
 // with its subtree, and a visitor that says stop ends the walk.
 TEST_F(SceneTest, SubtreeWalksGoDepthFirstInChildOrder) {
-  engine.LoadSceneNow("Room");
+  ASSERT_TRUE(testsupport::IsOk(engine.LoadSceneNow("Room")));
   GameObject* canvas = GameObject::Find("Canvas");
   GameObject* hidden = &canvas->transform().Find("Hidden")->gameObject();
   GameObject::Create("Below", &hidden->transform());
@@ -181,7 +181,7 @@ TEST_F(SceneTest, NamesAndPathsResolveAlikeForFindTheConsoleAndSceneFiles) {
 }
 
 TEST_F(SceneTest, TagAndTypeSearchesSkipInactiveObjects) {
-  engine.LoadSceneNow("Room");
+  ASSERT_TRUE(engine.LoadSceneNow("Room")) << engine.lastLoadError();
   EXPECT_EQ(GameObject::FindWithTag("IAA"), nullptr);
   GameObject* canvas = GameObject::Find("Canvas");
   Transform* hidden = canvas->transform().Find("Hidden");  // Transform::Find sees inactive children
@@ -196,7 +196,7 @@ TEST_F(SceneTest, TagAndTypeSearchesSkipInactiveObjects) {
 }
 
 TEST_F(SceneTest, LoadRequestTakesEffectOnTheNextFrameAndTheLastRequestWins) {
-  engine.LoadSceneNow("Room");
+  ASSERT_TRUE(engine.LoadSceneNow("Room")) << engine.lastLoadError();
   engine.RequestSceneLoad("Nowhere");
   engine.RequestSceneLoad("Hall");
   EXPECT_NE(GameObject::Find("Canvas"), nullptr);
@@ -212,7 +212,7 @@ TEST_F(SceneTest, LoadRequestTakesEffectOnTheNextFrameAndTheLastRequestWins) {
 }
 
 TEST_F(SceneTest, PersistentObjectsSurviveLoadsAndAreFound) {
-  engine.LoadSceneNow("Room");
+  ASSERT_TRUE(engine.LoadSceneNow("Room")) << engine.lastLoadError();
   GameObject* keeper = GameObject::Create("SoundManager");
   GameObject::DontDestroyOnLoad(keeper);
   engine.RequestSceneLoad("Hall");
@@ -224,12 +224,11 @@ TEST_F(SceneTest, PersistentObjectsSurviveLoadsAndAreFound) {
 }
 
 TEST_F(SceneTest, FailedLoadKeepsTheRunningSceneAndSaysWhy) {
-  engine.LoadSceneNow("Room");
+  ASSERT_TRUE(engine.LoadSceneNow("Room")) << engine.lastLoadError();
   engine::LogCapture log;
-  engine.SetSceneSource([](const std::string& name, engine::Scene&, std::string& error) {
+  engine.SetSceneSource([](const std::string& name, engine::Scene&) {
     GameObject::Create("HalfBuilt");
-    error = name + ".json: broken";
-    return false;
+    return engine::Status::Fail(name + ".json: broken");
   });
   engine.RequestSceneLoad("Broken");
   engine.Frame();
@@ -239,7 +238,7 @@ TEST_F(SceneTest, FailedLoadKeepsTheRunningSceneAndSaysWhy) {
 }
 
 TEST_F(SceneTest, ReloadBuildsTheActiveSceneAfresh) {
-  engine.LoadSceneNow("Room");
+  ASSERT_TRUE(engine.LoadSceneNow("Room")) << engine.lastLoadError();
   GameObject* before = GameObject::Find("Canvas");
   before->name = "Renamed";
   engine::SceneManager::ReloadActiveScene();
@@ -249,7 +248,7 @@ TEST_F(SceneTest, ReloadBuildsTheActiveSceneAfresh) {
 }
 
 TEST_F(SceneTest, SetParentKeepsWorldPlacementAndMovesBetweenScenes) {
-  engine.LoadSceneNow("Room");
+  ASSERT_TRUE(engine.LoadSceneNow("Room")) << engine.lastLoadError();
   GameObject* a = GameObject::Create("A");
   a->transform().localPosition = {1, 2, 3};
   a->transform().localScale = {2, 2, 2};

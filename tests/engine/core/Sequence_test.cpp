@@ -57,7 +57,7 @@ class SequenceTest : public testsupport::EngineTest {
   SequenceTest() {
     engine::TypeRegistry::Get().Register<Runner, engine::Behaviour>("TestRunner");
     engine.RegisterScene("S", [](engine::Scene&) {});
-    engine.LoadSceneNow("S");
+    EXPECT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
     object = GameObject::Create("Runner");
     runner = &object->AddComponent<Runner>();
   }

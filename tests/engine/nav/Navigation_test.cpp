@@ -93,7 +93,7 @@ class NavigationTest : public testsupport::EngineTest {
     engine.RegisterScene("BareRoom", [](engine::Scene&) { BuildRoom(false); });
   }
   NavMeshAgent& LoadRoomWithAgent(const char* scene = "Room", Vector3 at = kSouth) {
-    engine.LoadSceneNow(scene);
+    EXPECT_TRUE(engine.LoadSceneNow(scene)) << engine.lastLoadError();
     GameObject* teacher = GameObject::Create("Teacher");
     teacher->transform().localPosition = at;
     return teacher->AddComponent<NavMeshAgent>();
@@ -112,7 +112,7 @@ class NavigationTest : public testsupport::EngineTest {
 
 TEST_F(NavigationTest, BakeLogsItsTimeAndLeavesTheDesksOut) {
   engine::LogCapture log;
-  engine.LoadSceneNow("Room");
+  ASSERT_TRUE(engine.LoadSceneNow("Room")) << engine.lastLoadError();
   auto& nav = engine.GetSystem<NavMeshSystem>();
   ASSERT_TRUE(nav.hasMesh());
   EXPECT_GT(nav.triangleCount(), 0);
@@ -141,7 +141,7 @@ TEST_F(NavigationTest, BakeLogsItsTimeAndLeavesTheDesksOut) {
 TEST_F(NavigationTest, BadAreaIsReportedWithItsObjectAndLeftOut) {
   engine::LogCapture log;
   engine.RegisterScene("Odd", [](engine::Scene&) { BuildRoom(true, "Desk"); });
-  engine.LoadSceneNow("Odd");
+  ASSERT_TRUE(engine.LoadSceneNow("Odd")) << engine.lastLoadError();
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "NavMeshSource on 'LongDesk': field area \"Desk\""));
   // Without the long desk the straight line is open.
   std::vector<Vector3> corners;
@@ -154,14 +154,14 @@ TEST_F(NavigationTest, BadAreaIsReportedWithItsObjectAndLeftOut) {
 TEST_F(NavigationTest, ObstaclesWithoutAFloorBakeNothingQuietly) {
   engine::LogCapture log;
   engine.RegisterScene("Furniture", [](engine::Scene&) { MakeDesk("LongDesk", kLongDesk, false); });
-  engine.LoadSceneNow("Furniture");
+  ASSERT_TRUE(engine.LoadSceneNow("Furniture")) << engine.lastLoadError();
   EXPECT_FALSE(engine.GetSystem<NavMeshSystem>().hasMesh());
   EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "navmesh"));
   engine.RegisterScene("Buried", [](engine::Scene&) {
     BuildRoom(true);
     MakeDesk("Cover", {-5.0f, 5.0f, -4.0f, 4.0f}, false);
   });
-  engine.LoadSceneNow("Buried");
+  ASSERT_TRUE(engine.LoadSceneNow("Buried")) << engine.lastLoadError();
   EXPECT_FALSE(engine.GetSystem<NavMeshSystem>().hasMesh());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "gets no navigation mesh"));
 }
@@ -244,7 +244,7 @@ class Patrol : public engine::Behaviour {
 };
 
 TEST_F(NavigationTest, PatrolFromUpdateArrivesOnlyWhenThere) {
-  engine.LoadSceneNow("Room");
+  ASSERT_TRUE(engine.LoadSceneNow("Room")) << engine.lastLoadError();
   GameObject* teacher = GameObject::Create("Teacher");
   teacher->transform().localPosition = kSouth;
   auto& agent = teacher->AddComponent<NavMeshAgent>();
@@ -397,7 +397,7 @@ std::vector<Vector3> WalkTwoAgents() {
   engine::RegisterPhysicsTypes();
   engine::RegisterNavTypes();
   e.RegisterScene("Room", [](engine::Scene&) { BuildRoom(true); });
-  e.LoadSceneNow("Room");
+  EXPECT_TRUE(e.LoadSceneNow("Room")) << e.lastLoadError();
   GameObject* a = GameObject::Create("A");
   a->transform().localPosition = kSouth;
   GameObject* b = GameObject::Create("B");

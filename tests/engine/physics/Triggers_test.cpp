@@ -46,7 +46,7 @@ class TriggersTest : public testsupport::EngineTest {
     engine.SetFixedStep(0.02);
     TriggerJournal::journal = &journal;
     engine.RegisterScene("Empty", [](engine::Scene&) {});
-    engine.LoadSceneNow("Empty");
+    EXPECT_TRUE(engine.LoadSceneNow("Empty")) << engine.lastLoadError();
   }
   ~TriggersTest() override { TriggerJournal::journal = nullptr; }
 
@@ -341,8 +341,8 @@ TEST_F(TriggersTest, RegisteredTypesCarryTheBaseFields) {
   engine::Component* c = o->AddComponent(*type);
   ASSERT_NE(c, nullptr);
   engine::ValueContext ctx;
-  EXPECT_EQ(engine::SetField(*c, "isTrigger", true, ctx), "");
-  EXPECT_EQ(engine::SetField(*c, "radius", 2.0, ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(engine::SetField(*c, "isTrigger", true, ctx)));
+  EXPECT_TRUE(testsupport::IsOk(engine::SetField(*c, "radius", 2.0, ctx)));
   EXPECT_TRUE(static_cast<SphereCollider*>(c)->isTrigger);
   EXPECT_FLOAT_EQ(static_cast<SphereCollider*>(c)->radius, 2.0f);
   EXPECT_EQ(engine::TypeRegistry::Get().Find("Collider")->create, nullptr);

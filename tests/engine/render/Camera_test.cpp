@@ -145,11 +145,11 @@ TEST_F(CameraTest, ConsoleReadsAndWritesTheRectAsAFourVector) {
   Camera* cam = nullptr;
   Load([&] { cam = &MakeCamera("Main Camera"); });
   engine::ValueContext ctx;
-  EXPECT_EQ(engine::SetField(*cam, "rect", engine::Json::array({0.01, -0.005, 1, 1}), ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(engine::SetField(*cam, "rect", engine::Json::array({0.01, -0.005, 1, 1}), ctx)));
   EXPECT_EQ(cam->rect, (ViewportRect{0.01f, -0.005f, 1, 1}));
-  EXPECT_EQ(engine::GetField(*cam, "rect").size(), 4u);
-  EXPECT_NE(engine::SetField(*cam, "rect", engine::Json::array({1, 2}), ctx), "");
-  EXPECT_EQ(engine::SetField(*cam, "fieldOfView", 30.0, ctx), "");
+  EXPECT_EQ(testsupport::FieldOf(*cam, "rect").size(), 4u);
+  EXPECT_FALSE(engine::SetField(*cam, "rect", engine::Json::array({1, 2}), ctx));
+  EXPECT_TRUE(testsupport::IsOk(engine::SetField(*cam, "fieldOfView", 30.0, ctx)));
   EXPECT_FLOAT_EQ(cam->fieldOfView, 30.0f);
 }
 

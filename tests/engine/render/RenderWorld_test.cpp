@@ -259,7 +259,7 @@ TEST_F(RenderWorldTest, EffectsTakeTheStrongestEnabledVolumeClampedToOne) {
   EXPECT_FALSE(world().CurrentPost().active());
   // The console sets the intensities by name.
   engine::ValueContext ctx;
-  EXPECT_EQ(engine::SetField(*b, "vignetteIntensity", 0.8, ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(engine::SetField(*b, "vignetteIntensity", 0.8, ctx)));
   b->hasVignette = true;
   EXPECT_FLOAT_EQ(world().CurrentPost().vignette, 0.8f);
 }

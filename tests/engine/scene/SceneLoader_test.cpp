@@ -47,7 +47,9 @@ class Gadget : public Behaviour {
   void Fire() {
     ++pokes;
     for (const Listener& l : onClick)
-      if (Component* c = l.target ? l.target->GetComponentByTypeName(l.component) : nullptr) CallMethod(*c, l.method);
+      if (Component* c = l.target ? l.target->GetComponentByTypeName(l.component) : nullptr) {
+        EXPECT_TRUE(CallMethod(*c, l.method)) << l.method;
+      }
   }
   static void Reflect(TypeBuilder<Gadget>& t) {
     t.Field("count", &Gadget::count)
@@ -74,9 +76,9 @@ class SceneLoaderTest : public testsupport::EngineTest {
     Gadget::awakeCount = 0;
     SceneLoader::SetAssetsRoot(CRIBSHEET_FIXTURES_DIR);
     // Inline texts first, then the fixture files.
-    engine.SetSceneSource([this](const std::string& name, Scene& into, std::string& error) {
-      if (auto it = texts.find(name); it != texts.end()) return SceneLoader::LoadSceneText(it->second, "inline.json", into, error);
-      return SceneLoader::LoadScene(name, into, error);
+    engine.SetSceneSource([this](const std::string& name, Scene& into) {
+      if (auto it = texts.find(name); it != texts.end()) return SceneLoader::LoadSceneText(it->second, "inline.json", into);
+      return SceneLoader::LoadScene(name, into);
     });
   }
   ~SceneLoaderTest() override { SceneLoader::SetAssetsRoot(""); }
@@ -165,7 +167,7 @@ TEST_F(SceneLoaderTest, LoadedReferencesGoWithTheirSceneAndStayWithPersistentObj
     SCOPED_TRACE(std::string(c.holder) + ":Gadget." + c.field);
     GameObject* holder = GameObject::Find(c.holder);
     ASSERT_NE(holder, nullptr);
-    EXPECT_EQ(GetField(*holder->GetComponent<Gadget>(), c.field), c.after);
+    EXPECT_EQ(testsupport::FieldOf(*holder->GetComponent<Gadget>(), c.field), c.after);
   }
 }
 
@@ -428,15 +430,15 @@ TEST_F(SceneLoaderTest, ListenerThatCallsItsOwnMethodRunsItOnce) {
   EXPECT_EQ(GadgetAt("C")->pokes, 1);
   // The guard ends with the call: a second click runs again.
   LogCapture log;
-  CallMethod(*GadgetAt("A"), "Fire");
+  ASSERT_TRUE(CallMethod(*GadgetAt("A"), "Fire"));
   EXPECT_EQ(GadgetAt("A")->pokes, 2);
 }
 
 TEST_F(SceneLoaderTest, LoaderRefusesToBuildOutsideASceneLoad) {
   engine::Scene loose("Loose");
-  std::string error;
-  EXPECT_FALSE(SceneLoader::LoadSceneText(R"({"objects": []})", "loose.json", loose, error));
-  EXPECT_NE(error.find("loose.json"), std::string::npos);
+  engine::Status built = SceneLoader::LoadSceneText(R"({"objects": []})", "loose.json", loose);
+  EXPECT_FALSE(built);
+  EXPECT_NE(built.error().find("loose.json"), std::string::npos);
   EXPECT_TRUE(loose.roots().empty());
 }
 

@@ -77,7 +77,7 @@ class RegistryTest : public testsupport::EngineTest {
     TypeRegistry::Get().Register<Probe, Behaviour>("Probe");
     TypeRegistry::Get().Register<DerivedProbe, Probe>("DerivedProbe");
     engine.RegisterScene("S", [](Scene&) {});
-    engine.LoadSceneNow("S");
+    EXPECT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
     holder = GameObject::Create("Holder");
     probe = &holder->AddComponent<Probe>();
     other = GameObject::Create("Other");
@@ -120,8 +120,8 @@ TEST_F(RegistryTest, EveryKindRoundTripsThroughJson) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
-    ASSERT_EQ(SetField(*probe, c.field, c.value, ctx), "");
-    Json back = GetField(*probe, c.field);
+    ASSERT_TRUE(testsupport::IsOk(SetField(*probe, c.field, c.value, ctx)));
+    Json back = testsupport::FieldOf(*probe, c.field);
     Json want = c.readBack.is_null() && !c.value.is_null() ? c.value : c.readBack;
     if (back.is_array() && want.is_array() && back.size() && back[0].is_number()) {
       ASSERT_EQ(back.size(), want.size());
@@ -163,7 +163,7 @@ TEST_F(RegistryTest, WrongKindsAreRefusedAndLeaveTheFieldAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
-    std::string err = SetField(*probe, c.field, c.value, ctx);
+    std::string err = SetField(*probe, c.field, c.value, ctx).error();
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
   }
   EXPECT_EQ(probe->count, 7);
@@ -173,7 +173,7 @@ TEST_F(RegistryTest, WrongKindsAreRefusedAndLeaveTheFieldAlone) {
 
 TEST_F(RegistryTest, ComponentReferenceNeedsTheComponentOnTheObject) {
   GameObject::Create("Bare");
-  std::string err = SetField(*probe, "peer", "Bare", ctx);
+  std::string err = SetField(*probe, "peer", "Bare", ctx).error();
   EXPECT_NE(err.find("no component"), std::string::npos);
 }
 
@@ -184,13 +184,13 @@ TEST_F(RegistryTest, DerivedTypesSeeBaseFieldsMethodsAndStatics) {
   EXPECT_EQ(info->name, "DerivedProbe");
   EXPECT_TRUE(info->IsA("Probe"));
   EXPECT_TRUE(info->IsA("Behaviour"));
-  EXPECT_EQ(SetField(d, "speed", 9, ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(SetField(d, "speed", 9, ctx)));
   EXPECT_EQ(d.speed, 9.0f);
-  EXPECT_EQ(SetField(d, "extra", 4, ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(SetField(d, "extra", 4, ctx)));
   EXPECT_TRUE(CallMethod(d, "Poke"));
   EXPECT_EQ(d.calls, 1);
   EXPECT_FALSE(CallMethod(d, "Nope"));
-  EXPECT_EQ(SetField(d, "enabled", false, ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(SetField(d, "enabled", false, ctx)));
   EXPECT_FALSE(d.enabled());
   EXPECT_EQ(holder->GetComponentByTypeName("Behaviour"), probe);
 }
@@ -202,7 +202,7 @@ TEST_F(RegistryTest, PrivateFieldsAreMarkedAndStaticsReadAndWrite) {
   EXPECT_TRUE(info->FindField("speed")->authored);
   const FieldInfo* s = info->FindStatic("isFacingDown");
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->set(nullptr, true, ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(s->set(nullptr, true, ctx)));
   EXPECT_TRUE(Probe::isFacingDown);
   EXPECT_EQ(s->get(nullptr), Json(true));
   Probe::isFacingDown = false;
@@ -215,11 +215,11 @@ TEST_F(RegistryTest, PrivateFieldsAreMarkedAndStaticsReadAndWrite) {
 TEST_F(RegistryTest, TransformPropertiesWorkInWorldSpace) {
   holder->transform().localPosition = {1, 0, 0};
   other->transform().SetParent(&holder->transform(), false);
-  EXPECT_EQ(SetField(other->transform(), "position", Json::array({0, 0, 4}), ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(SetField(other->transform(), "position", Json::array({0, 0, 4}), ctx)));
   EXPECT_NEAR(other->transform().localPosition.x, -1.0f, 1e-5f);
-  Json e = GetField(other->transform(), "eulerAngles");
+  Json e = testsupport::FieldOf(other->transform(), "eulerAngles");
   EXPECT_EQ(e.size(), 3u);
-  EXPECT_NE(SetField(other->transform(), "childCount", 3, ctx), "");
+  EXPECT_FALSE(SetField(other->transform(), "childCount", 3, ctx));
 }
 
 TEST_F(RegistryTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {

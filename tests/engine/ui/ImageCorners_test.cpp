@@ -29,7 +29,7 @@ TEST_F(ImageCornersTest, TheRadiusIsAuthoredOnTheImageAndReachesTheDrawItem) {
   EXPECT_FLOAT_EQ(DrawnRadius(image), 0.2f);
 
   engine::ValueContext ctx;
-  EXPECT_EQ(engine::SetField(image, "cornerRadius", 0.12, ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(engine::SetField(image, "cornerRadius", 0.12, ctx)));
   EXPECT_FLOAT_EQ(image.cornerRadius, 0.12f);
   EXPECT_FLOAT_EQ(DrawnRadius(image), 0.12f);
   const engine::FieldInfo* field = engine::TypeRegistry::Get().Find("Image")->FindField("cornerRadius");

@@ -259,8 +259,7 @@ TEST_F(PointerTest, InteractableSliderFollowsTheDragAndADisplayBarDoesNot) {
 TEST_F(PointerTest, ClickButtonPressesAtTheCentreOverTwoFrames) {
   int clicks = 0;
   ui::Button& b = MakeButton("Btn_Stop", canvas, {1800, 1000}, {80, 80}, &clicks);
-  std::string error;
-  ASSERT_TRUE(ui().ClickButton(b.gameObject(), error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(ui().ClickButton(b.gameObject())));
   engine.Frame();
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(ui().pressed(), &b);
@@ -285,8 +284,9 @@ TEST_F(PointerTest, ClickButtonRefusesWhatAPlayerCouldNotPress) {
       {hidden, "not shown"}, {plain, "has no Button"}, {loose, "on no canvas"}, {onWorld, "world-space"}};
   for (auto [object, reason] : cases) {
     SCOPED_TRACE(object->name);
-    std::string error;
-    EXPECT_FALSE(ui().ClickButton(*object, error));
+    engine::Status clicked = ui().ClickButton(*object);
+    EXPECT_FALSE(clicked);
+    const std::string& error = clicked.error();
     EXPECT_NE(error.find(reason), std::string::npos) << error;
     EXPECT_NE(error.find(object->path()), std::string::npos) << error;
   }
@@ -297,8 +297,7 @@ TEST_F(PointerTest, ClickButtonOnACoveredButtonWarnsAndHitsTheCover) {
   ui::Button& b = MakeButton("Under", canvas, {500, 500}, {100, 100}, &under);
   MakeButton("Cover", canvas, {500, 500}, {300, 300}, &cover);
   engine::LogCapture log;
-  std::string error;
-  EXPECT_TRUE(ui().ClickButton(b.gameObject(), error));
+  EXPECT_TRUE(testsupport::IsOk(ui().ClickButton(b.gameObject())));
   engine.RunFrames(2);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Canvas/Cover"));
   EXPECT_EQ(under, 0);
@@ -380,14 +379,14 @@ TEST_F(ModalTest, ClickButtonOnACoveredButtonGivesThePressToThePanelAndSaysSo) {
   engine.Frame();
   for (ui::Button* b : {behind, aside, onTop}) {
     SCOPED_TRACE(b->gameObject().name);
-    std::string error, note;
-    ASSERT_TRUE(ui().ClickButton(b->gameObject(), error, &note)) << error;
+    std::string note;
+    ASSERT_TRUE(testsupport::IsOk(ui().ClickButton(b->gameObject(), &note)));
     engine.RunFrames(2);
     EXPECT_NE(note.find("'Canvas/Panel'"), std::string::npos) << note;
     EXPECT_NE(note.find(b->gameObject().path()), std::string::npos) << note;
   }
-  std::string error, note;
-  ASSERT_TRUE(ui().ClickButton(inside->gameObject(), error, &note)) << error;
+  std::string note;
+  ASSERT_TRUE(testsupport::IsOk(ui().ClickButton(inside->gameObject(), &note)));
   engine.RunFrames(2);
   EXPECT_EQ(note, "");
   EXPECT_EQ((std::vector<int>{clicks, clicks + 4}), (std::vector<int>{0, 0, 0, 1}));
@@ -399,15 +398,16 @@ TEST_F(PointerTest, ClickButtonWithALockedPointerReachesOnlyTheCentre) {
   ui::Button& centre = MakeButton("Centre", canvas, {960, 540}, {200, 100}, &atCentre);
   ui::Button& corner = MakeButton("Corner", canvas, {100, 100}, {100, 100}, &away);
   engine::Input::SetLockState(engine::CursorLockMode::Locked);
-  std::string error;
-  EXPECT_FALSE(ui().ClickButton(corner.gameObject(), error));
+  engine::Status refused = ui().ClickButton(corner.gameObject());
+  EXPECT_FALSE(refused);
+  const std::string& error = refused.error();
   EXPECT_NE(error.find("'Canvas/Corner'"), std::string::npos) << error;
   EXPECT_NE(error.find("locked"), std::string::npos) << error;
-  ASSERT_TRUE(ui().ClickButton(centre.gameObject(), error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(ui().ClickButton(centre.gameObject())));
   engine.RunFrames(2);
   EXPECT_EQ(atCentre, 1);
   engine::Input::SetLockState(engine::CursorLockMode::None);
-  ASSERT_TRUE(ui().ClickButton(corner.gameObject(), error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(ui().ClickButton(corner.gameObject())));
   engine.RunFrames(2);
   EXPECT_EQ(away, 1);
 }

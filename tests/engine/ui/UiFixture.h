@@ -40,7 +40,7 @@ class UiTest : public testsupport::EngineTest {
     engine::Screen::width = 1920;
     engine::Screen::height = 1080;
     engine.RegisterScene("Ui", [](engine::Scene&) {});
-    engine.LoadSceneNow("Ui");
+    EXPECT_TRUE(engine.LoadSceneNow("Ui")) << engine.lastLoadError();
   }
 
   engine::UiSystem& ui() { return engine.GetSystem<engine::UiSystem>(); }

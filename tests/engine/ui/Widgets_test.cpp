@@ -34,14 +34,14 @@ TEST_F(WidgetTest, DataListenersCallRegisteredMethodsBeforeCodeListeners) {
   std::vector<std::string> order;
   b.onClick.AddListener([&] { order.push_back("code:" + std::to_string(counter.hits)); });
   Json data = Json::array({Listener("Receiver", "UiTestCounter", "Hit"), Listener("Receiver", "UiTestCounter", "Hit")});
-  ASSERT_EQ(engine::SetField(b, "onClick", data, FindByPath()), "");
+  ASSERT_TRUE(testsupport::IsOk(engine::SetField(b, "onClick", data, FindByPath())));
 
   Tap({500, 580});
   EXPECT_EQ(counter.hits, 2);
   EXPECT_EQ(order, (std::vector<std::string>{"code:2"}));
 
   // Reading the field back gives the records by path; RemoveAllListeners keeps them.
-  EXPECT_EQ(engine::GetField(b, "onClick"), data);
+  EXPECT_EQ(testsupport::FieldOf(b, "onClick"), data);
   b.onClick.RemoveAllListeners();
   b.Click();
   EXPECT_EQ(counter.hits, 4);
@@ -77,9 +77,8 @@ TEST_F(WidgetTest, ButtonBoundToItsOwnClickStopsAtTheFirstRepeat) {
   GameObject* receiver = GameObject::Create("Receiver");
   auto& counter = receiver->AddComponent<Counter>();
   ui::Button& b = MakeButton("Echo", canvas, {500, 500}, {100, 100});
-  ASSERT_EQ(engine::SetField(b, "onClick", Json::array({Listener("Receiver", "UiTestCounter", "Hit"), Listener("Canvas/Echo", "Button", "Click")}),
-                             FindByPath()),
-            "");
+  ASSERT_TRUE(testsupport::IsOk(engine::SetField(
+      b, "onClick", Json::array({Listener("Receiver", "UiTestCounter", "Hit"), Listener("Canvas/Echo", "Button", "Click")}), FindByPath())));
   engine::LogCapture log;
   Tap({500, 580});
   // The player's click, and the click its listener asks for; the one that one asks for is cut.
@@ -170,15 +169,15 @@ TEST_F(WidgetTest, SliderFieldsFromDataInAnyOrderKeepTheAuthoredValue) {
   GameObject* o = MakeRect("searchBar", canvas, {0, 0}, {100, 10});
   auto& s = o->AddComponent<ui::Slider>();
   auto ctx = FindByPath();
-  ASSERT_EQ(engine::SetField(s, "value", 7, ctx), "");
+  ASSERT_TRUE(testsupport::IsOk(engine::SetField(s, "value", 7, ctx)));
   EXPECT_FLOAT_EQ(s.value(), 1.0f) << "clamped to the range it has now";
-  ASSERT_EQ(engine::SetField(s, "maxValue", 10, ctx), "");
+  ASSERT_TRUE(testsupport::IsOk(engine::SetField(s, "maxValue", 10, ctx)));
   EXPECT_FLOAT_EQ(s.value(), 7.0f);
-  ASSERT_EQ(engine::SetField(s, "minValue", 8, ctx), "");
+  ASSERT_TRUE(testsupport::IsOk(engine::SetField(s, "minValue", 8, ctx)));
   EXPECT_FLOAT_EQ(s.value(), 8.0f);
-  ASSERT_EQ(engine::SetField(s, "value", 30, ctx), "");
+  ASSERT_TRUE(testsupport::IsOk(engine::SetField(s, "value", 30, ctx)));
   EXPECT_FLOAT_EQ(s.value(), 10.0f);
-  EXPECT_EQ(engine::GetField(s, "value"), Json(10.0f));
+  EXPECT_EQ(testsupport::FieldOf(s, "value"), Json(10.0f));
 }
 
 TEST_F(WidgetTest, TextVersionMovesOnlyWhenTextOrStyleChanges) {
@@ -231,19 +230,19 @@ TEST_F(WidgetTest, BadValuesFromDataAreRefusedOrCorrected) {
   auto& c = *canvas->GetComponent<ui::Canvas>();
   auto ctx = FindByPath();
 
-  EXPECT_EQ(engine::SetField(t, "alignment", "MiddleCenter", ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(engine::SetField(t, "alignment", "MiddleCenter", ctx)));
   EXPECT_EQ(t.alignment(), engine::TextAnchor::MiddleCenter);
-  std::string err = engine::SetField(t, "alignment", "Middle", ctx);
+  std::string err = engine::SetField(t, "alignment", "Middle", ctx).error();
   EXPECT_NE(err.find("expected one of UpperLeft"), std::string::npos) << err;
   EXPECT_EQ(t.alignment(), engine::TextAnchor::MiddleCenter);
 
-  EXPECT_EQ(engine::SetField(c, "renderMode", "WorldSpace", ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(engine::SetField(c, "renderMode", "WorldSpace", ctx)));
   EXPECT_EQ(c.renderMode, engine::UiRenderMode::WorldSpace);
-  EXPECT_NE(engine::SetField(c, "renderMode", "Overlay", ctx), "");
-  EXPECT_EQ(engine::GetField(c, "renderMode"), Json("WorldSpace"));
+  EXPECT_FALSE(engine::SetField(c, "renderMode", "Overlay", ctx));
+  EXPECT_EQ(testsupport::FieldOf(c, "renderMode"), Json("WorldSpace"));
 
   engine::LogCapture log;
-  EXPECT_EQ(engine::SetField(t, "fontSize", 0, ctx), "");
+  EXPECT_TRUE(testsupport::IsOk(engine::SetField(t, "fontSize", 0, ctx)));
   EXPECT_EQ(t.fontSize(), 1.0f);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "Canvas/Label: Text.fontSize"));
 }
