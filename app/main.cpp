@@ -59,13 +59,9 @@ std::unique_ptr<engine::Platform> MakePlatform(const Options& o) {
 void InstallAudio(const Options& o) {
   auto& audio = engine::Engine::Instance().GetSystem<engine::AudioSystem>();
   if (!o.headless) {
-    std::string error;
-    if (auto device = engine::CreateSdlAudioBackend(error)) {
-      audio.SetBackend(std::move(device));
-      if (audio.backend()) return;
-    } else {
-      engine::Log::Warning("audio: no sound device ({}); playing silently", error);
-    }
+    // The desktop device, or the silent one (with a warning) when it does not open.
+    audio.SetBackend(engine::CreateSdlAudioBackend());
+    if (audio.backend()) return;
   }
   audio.SetBackend(std::make_unique<engine::NullAudio>());
 }
@@ -84,9 +80,9 @@ void PrintError(const std::string& line) {
 }
 
 bool SaveScreenshot(engine::Platform& platform, const std::string& file) {
-  std::string error;
-  if (platform.SaveScreenshot(file, error)) return true;
-  PrintError("cannot save the screenshot '" + file + "': " + error);
+  engine::Status saved = platform.SaveScreenshot(file);
+  if (saved) return true;
+  PrintError("cannot save the screenshot '" + file + "': " + saved.error());
   return false;
 }
 
@@ -168,8 +164,8 @@ int Run(const Options& o) {
   po.width = o.width;
   po.height = o.height;
   po.fullscreen = o.fullscreen;
-  if (!platform->Init(po, error)) {
-    PrintError("cannot start the " + std::string(o.headless ? "headless" : "window") + " backend: " + error);
+  if (engine::Status started = platform->Init(po); !started) {
+    PrintError("cannot start the " + std::string(o.headless ? "headless" : "window") + " backend: " + started.error());
     auto* sdl = dynamic_cast<engine::SdlPlatform*>(platform.get());
     return sdl && sdl->displayMissing() ? kExitNoDisplay : kExitBad;
   }

@@ -180,7 +180,11 @@ struct Rig {
     std::unique_ptr<engine::Platform> sdl = engine::CreateSdlPlatform();
     engine::PlatformOptions options;
     options.vsync = false;
-    if (!sdl->Init(options, error)) return false;
+    engine::Status started = sdl->Init(options);
+    if (!started) {
+      error = started.error();
+      return false;
+    }
     platform = sdl.get();
     engine.SetPlatform(std::move(sdl));
     return true;
@@ -222,8 +226,7 @@ void ClassroomFrame(benchmark::State& state) {
     return;
   }
   if (const char* shot = std::getenv("CRIBSHEET_BENCH_SCREENSHOT")) {
-    std::string error;
-    if (!rig.platform->SaveScreenshot(shot, error)) engine::Log::Error("{}", error);
+    if (engine::Status saved = rig.platform->SaveScreenshot(shot); !saved) engine::Log::Error("{}", saved.error());
   }
   double cpu = ProcessCpuSeconds();
   for (auto _ : state) rig.engine.Frame();
@@ -238,10 +241,10 @@ void HallFrame(benchmark::State& state) {
     return;
   }
   if (const char* shot = std::getenv("CRIBSHEET_BENCH_SCREENSHOT")) {
-    std::string path = shot, error;
+    std::string path = shot;
     const size_t dot = path.rfind('.');
     path.insert(dot == std::string::npos ? path.size() : dot, "_hall");
-    if (!rig.platform->SaveScreenshot(path, error)) engine::Log::Error("{}", error);
+    if (engine::Status saved = rig.platform->SaveScreenshot(path); !saved) engine::Log::Error("{}", saved.error());
   }
   double cpu = ProcessCpuSeconds();
   for (auto _ : state) {

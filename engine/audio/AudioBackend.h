@@ -4,6 +4,7 @@
 // state a device would) and SdlAudio (SDL_mixer, a channel per voice).
 #pragma once
 
+#include "engine/core/Status.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,8 +34,8 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
 
   virtual std::string_view name() const = 0;
-  // Opening twice is harmless; false with a reason when there is no device.
-  [[nodiscard]] virtual bool Open(std::string& error) = 0;
+  // Opening twice is harmless; fails with a reason when there is no device.
+  [[nodiscard]] virtual Status Open() = 0;
   virtual void Close() = 0;
   virtual bool isOpen() const = 0;
 

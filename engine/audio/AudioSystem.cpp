@@ -36,9 +36,8 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   }
   backend_ = std::move(backend);
   if (backend_ && !backend_->isOpen()) {
-    std::string error;
-    if (!backend_->Open(error)) {
-      Log::Warning("audio: the {} device did not open ({}); sources stay silent", backend_->name(), error);
+    if (Status opened = backend_->Open(); !opened) {
+      Log::Warning("audio: the {} device did not open ({}); sources stay silent", backend_->name(), opened.error());
       backend_.reset();
       return;
     }

@@ -279,8 +279,7 @@ ConsoleResult CmdScreenshot(Console&, const CommandLine& line) {
   if (file.empty()) return ConsoleResult::Fail("usage: screenshot FILE");
   Platform* p = Engine::TryInstance() ? Engine::Instance().platform() : nullptr;
   if (!p) return ConsoleResult::Fail("screenshot: no window backend is running");
-  std::string error;
-  if (!p->SaveScreenshot(file, error)) return ConsoleResult::Fail("screenshot: " + error);
+  if (Status saved = p->SaveScreenshot(file); !saved) return ConsoleResult::Fail("screenshot: " + saved.error());
   return ConsoleResult::Ok();
 }
 

@@ -4,6 +4,7 @@
 // size. The SDL backend opens a window with a GL context; the null platform runs headless.
 #pragma once
 
+#include "engine/core/Status.h"
 #include <memory>
 #include <string>
 
@@ -25,13 +26,13 @@ class Platform {
   virtual ~Platform() = default;
   // Opens the window, installs the backend's renderer into the running Engine and writes the
   // Screen size. The platform is then handed to the engine, which closes it last.
-  virtual bool Init(const PlatformOptions& options, std::string& error) = 0;
+  [[nodiscard]] virtual Status Init(const PlatformOptions& options) = 0;
   // Step 1 of the frame: turns window events into Input events, handles resize and focus.
   virtual void PumpEvents() = 0;
   virtual bool quitRequested() const = 0;
   virtual void RequestQuit() = 0;
   // Writes the last presented frame as a PNG.
-  virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
+  [[nodiscard]] virtual Status SaveScreenshot(const std::string& path) = 0;
   virtual void SetFullscreen(bool fullscreen) = 0;
   // Holds or frees the pointer and shows or hides it, as Input decided. Called when the
   // platform is installed and whenever the decision is made again.

@@ -3,6 +3,7 @@
 // it with FindSystem<Renderer>(). Without one, nothing is drawn.
 #pragma once
 
+#include "engine/core/Status.h"
 #include "engine/core/System.h"
 #include "engine/render/RgbaImage.h"
 
@@ -24,8 +25,8 @@ class Renderer : public System {
  public:
   // After every other system's Render.
   int order() const override { return 1000; }
-  // The last frame drawn, rows from the top; false with a reason when there is none.
-  [[nodiscard]] virtual bool CaptureLastFrame(RgbaImage& out, std::string& error) = 0;
+  // The last frame drawn, rows from the top, or why there is none.
+  [[nodiscard]] virtual Result<RgbaImage> CaptureLastFrame() = 0;
   virtual const RenderStats& stats() const = 0;
 };
 

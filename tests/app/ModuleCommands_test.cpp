@@ -103,7 +103,7 @@ TEST_F(ModuleCommandsTest, ScreenshotNeedsAWindow) {
   EXPECT_NE(none.error.find("no window backend"), std::string::npos) << none.error;
   std::unique_ptr<Platform> headless = CreateNullPlatform();
   std::string error;
-  ASSERT_TRUE(headless->Init(PlatformOptions{}, error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(headless->Init(PlatformOptions{})));
   engine.SetPlatform(std::move(headless));
   ConsoleResult r = Do("screenshot shot.png");
   EXPECT_EQ(r.exitCode, Console::kExitBadScript);

@@ -8,9 +8,9 @@
 
 namespace engine {
 
-bool NullAudio::Open(std::string&) {
+Status NullAudio::Open() {
   open_ = true;
-  return true;
+  return Status::Ok();
 }
 
 void NullAudio::Close() {

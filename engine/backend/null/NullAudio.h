@@ -23,7 +23,7 @@ class NullAudio : public AudioBackend {
   };
 
   std::string_view name() const override { return "null"; }
-  bool Open(std::string& error) override;
+  Status Open() override;
   void Close() override;
   bool isOpen() const override { return open_; }
 

@@ -10,25 +10,21 @@ namespace {
 
 class NullPlatform : public Platform {
  public:
-  bool Init(const PlatformOptions& options, std::string& error) override {
+  Status Init(const PlatformOptions& options) override {
     Engine* e = Engine::TryInstance();
-    if (!e) {
-      error = "the headless platform needs a running engine";
-      return false;
-    }
+    if (!e) return Status::Fail("the headless platform needs a running engine");
     e->InstallSystem<Renderer>(std::make_unique<NullRenderer>());
     // The frame the interface and the cameras lay themselves out in.
     Screen::width = options.width;
     Screen::height = options.height;
     Screen::fullScreen = options.fullscreen;
-    return true;
+    return Status::Ok();
   }
   void PumpEvents() override {}
   bool quitRequested() const override { return quit_; }
   void RequestQuit() override { quit_ = true; }
-  bool SaveScreenshot(const std::string& path, std::string& error) override {
-    error = "cannot write '" + path + "': the headless platform has no window to take a screenshot of";
-    return false;
+  Status SaveScreenshot(const std::string& path) override {
+    return Status::Fail("cannot write '" + path + "': the headless platform has no window to take a screenshot of");
   }
   void SetFullscreen(bool fullscreen) override { Screen::fullScreen = fullscreen; }
   // There is no pointer to hold; Input keeps the state that scripts read back.

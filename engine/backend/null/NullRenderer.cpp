@@ -12,10 +12,8 @@ void NullRenderer::Render() {
   if (auto* ui = Engine::Instance().FindSystem<UiSystem>()) ui->BuildDrawList(Screen::width, Screen::height);
 }
 
-bool NullRenderer::CaptureLastFrame(RgbaImage& out, std::string& error) {
-  out = RgbaImage{};
-  error = "the headless renderer draws no pictures; screenshots need the SDL backend";
-  return false;
+Result<RgbaImage> NullRenderer::CaptureLastFrame() {
+  return Result<RgbaImage>::Fail("the headless renderer draws no pictures; screenshots need the SDL backend");
 }
 
 }  // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 class NullRenderer : public Renderer {
  public:
   void Render() override;
-  bool CaptureLastFrame(RgbaImage& out, std::string& error) override;
+  Result<RgbaImage> CaptureLastFrame() override;
   const RenderStats& stats() const override { return stats_; }
 
  private:

@@ -34,21 +34,21 @@ std::string GlProgram::VersionHeader() {
   return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
-bool GlProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource,
-                      const std::vector<const char*>& attributes, std::string& error,
-                      const std::vector<const char*>& defines) {
+Status GlProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource,
+                      const std::vector<const char*>& attributes, const std::vector<const char*>& defines) {
+  std::string error;
   std::string header = VersionHeader();
   for (const char* d : defines) header += std::string("#define ") + d + "\n";
   GLuint vs = Compile(GL_VERTEX_SHADER, header + vertexSource, error);
   if (!vs) {
     error = std::string(name) + ": " + error;
-    return false;
+    return Status::Fail(error);
   }
   GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragmentSource, error);
   if (!fs) {
     glDeleteShader(vs);
     error = std::string(name) + ": " + error;
-    return false;
+    return Status::Fail(error);
   }
   GLuint p = glCreateProgram();
   glAttachShader(p, vs);
@@ -66,12 +66,12 @@ bool GlProgram::Build(const char* name, const char* vertexSource, const char* fr
     glGetProgramInfoLog(p, len, nullptr, log.data());
     error = std::string(name) + ": link: " + log.c_str();
     glDeleteProgram(p);
-    return false;
+    return Status::Fail(error);
   }
   if (program_) glDeleteProgram(program_);
   program_ = p;
   locations_.clear();
-  return true;
+  return Status::Ok();
 }
 
 GLint GlProgram::Location(const char* uniform) {

@@ -3,6 +3,8 @@
 // here to suit the context.
 #pragma once
 
+#include "engine/core/Status.h"
+
 #include <epoxy/gl.h>
 
 #include <glm/mat3x3.hpp>
@@ -26,9 +28,9 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
 
   // `attributes` are bound to locations 0, 1, 2... in order; `defines` ("NAME" each) are set
-  // for both stages. False with the compiler's log.
-  bool Build(const char* name, const char* vertexSource, const char* fragmentSource,
-             const std::vector<const char*>& attributes, std::string& error, const std::vector<const char*>& defines = {});
+  // for both stages. Fails with the compiler's log.
+  [[nodiscard]] Status Build(const char* name, const char* vertexSource, const char* fragmentSource,
+                             const std::vector<const char*>& attributes, const std::vector<const char*>& defines = {});
   void Use() const { glUseProgram(program_); }
   GLint Location(const char* uniform);
 

@@ -23,12 +23,13 @@ GlRenderer::~GlRenderer() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
-  if (!vertexLit_.Build(true, error) || !pixelLit_.Build(false, error)) return false;
-  if (!depth_.Build("depth", GlShaders::kDepthVertex, GlShaders::kDepthFragment, {"aPosition"}, error)) return false;
+Status GlRenderer::Init(const std::string& fontPath) {
+  if (Status s = vertexLit_.Build(true); !s) return s;
+  if (Status s = pixelLit_.Build(false); !s) return s;
+  if (Status s = depth_.Build("depth", GlShaders::kDepthVertex, GlShaders::kDepthFragment, {"aPosition"}); !s) return s;
   depthModel_ = depth_.Location("uModel");
   depthViewProjection_ = depth_.Location("uViewProjection");
-  if (!effects_.Build("effects", GlShaders::kEffectsVertex, GlShaders::kEffectsFragment, {}, error)) return false;
+  if (Status s = effects_.Build("effects", GlShaders::kEffectsVertex, GlShaders::kEffectsFragment, {}); !s) return s;
   effects_.Use();
   effects_.Set("uScene", 0);
 
@@ -41,14 +42,11 @@ bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
   for (const std::string& name : ProceduralTextures::Names()) Texture(name);
   glGenVertexArrays(1, &emptyVao_);
 
-  if (!ui_.Init(fontPath, [this](const std::string& name) { return Texture(name); }, &white_, error)) return false;
+  if (Status s = ui_.Init(fontPath, [this](const std::string& name) { return Texture(name); }, &white_); !s) return s;
   GLenum glError = glGetError();
-  if (glError != GL_NO_ERROR) {
-    error = "GL error " + std::to_string(glError) + " while setting up the renderer";
-    return false;
-  }
+  if (glError != GL_NO_ERROR) return Status::Fail("GL error " + std::to_string(glError) + " while setting up the renderer");
   ready_ = true;
-  return true;
+  return Status::Ok();
 }
 
 const GlTexture* GlRenderer::Texture(const std::string& name) {
@@ -71,12 +69,13 @@ void GlRenderer::UploadBatches() {
   for (size_t i = 0; i < batches_.size(); ++i) batches_[i].Upload(batcher.batches()[i].mesh);
 }
 
-bool GlRenderer::LitProgram::Build(bool vertexLights, std::string& error) {
+Status GlRenderer::LitProgram::Build(bool vertexLights) {
   std::vector<const char*> defines;
   if (vertexLights) defines.push_back("VERTEX_LIGHTS");
-  if (!program.Build(vertexLights ? "lit (vertex lights)" : "lit (pixel lights)", GlShaders::kLitVertex.c_str(), GlShaders::kLitFragment.c_str(),
-                     {"aPosition", "aNormal", "aUv"}, error, defines))
-    return false;
+  if (Status s = program.Build(vertexLights ? "lit (vertex lights)" : "lit (pixel lights)", GlShaders::kLitVertex.c_str(),
+                               GlShaders::kLitFragment.c_str(), {"aPosition", "aNormal", "aUv"}, defines);
+      !s)
+    return s;
   GlProgram& p = program;
   model = p.Location("uModel");
   normalMatrix = p.Location("uNormalMatrix");
@@ -96,7 +95,7 @@ bool GlRenderer::LitProgram::Build(bool vertexLights, std::string& error) {
   fog = p.Location("uFog");
   p.Use();
   p.Set("uTexture", 0);
-  return true;
+  return Status::Ok();
 }
 
 void GlRenderer::SetMaterial(LitProgram& p, const Material& m, Vector2 uvScale) {
@@ -300,11 +299,9 @@ void GlRenderer::Render() {
   SDL_GL_SwapWindow(window_);
 }
 
-bool GlRenderer::CaptureLastFrame(RgbaImage& out, std::string& error) {
-  if (!haveFrame_ || targets_.width() <= 0) {
-    error = "no frame has been drawn yet";
-    return false;
-  }
+Result<RgbaImage> GlRenderer::CaptureLastFrame() {
+  if (!haveFrame_ || targets_.width() <= 0) return Result<RgbaImage>::Fail("no frame has been drawn yet");
+  RgbaImage out;
   out.width = targets_.width();
   out.height = targets_.height();
   out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
@@ -318,7 +315,7 @@ bool GlRenderer::CaptureLastFrame(RgbaImage& out, std::string& error) {
     std::memcpy(&out.rgba[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(out.height - 1 - y) * row], row);
   // The picture is opaque whatever the interface's blending left in the alpha channel.
   for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
-  return true;
+  return out;
 }
 
 }  // namespace engine

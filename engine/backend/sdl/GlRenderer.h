@@ -35,10 +35,10 @@ class GlRenderer : public Renderer {
   ~GlRenderer() override;
 
   // Builds the shaders, meshes and textures; false with a reason.
-  bool Init(const std::string& fontPath, std::string& error);
+  [[nodiscard]] Status Init(const std::string& fontPath);
 
   void Render() override;
-  bool CaptureLastFrame(RgbaImage& out, std::string& error) override;
+  Result<RgbaImage> CaptureLastFrame() override;
   const RenderStats& stats() const override { return stats_; }
 
   // Where the interface comes from each frame; when empty, the UI system's draw list (if the
@@ -51,7 +51,7 @@ class GlRenderer : public Renderer {
     GlProgram program;
     GLint model, normalMatrix, viewProjection, uvScale, color, emissive, ambient, lightDirection, lightColor, pointCount,
         pointPosition, pointColor, pointRange, cameraPosition, fogColor, fog;
-    bool Build(bool vertexLights, std::string& error);
+    [[nodiscard]] Status Build(bool vertexLights);
   };
   void DrawCamera(const CameraPass& pass, const UiDrawList* ui);
   // Sets the camera's matrix, lights and fog on a lit program.

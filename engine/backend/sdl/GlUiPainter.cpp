@@ -29,12 +29,13 @@ GlUiPainter::~GlUiPainter() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool GlUiPainter::Init(const std::string& fontPath, TextureLookup textures, const GlTexture* white, std::string& error) {
+Status GlUiPainter::Init(const std::string& fontPath, TextureLookup textures, const GlTexture* white) {
   textures_ = std::move(textures);
   white_ = white;
-  if (!program_.Build("interface", GlShaders::kInterfaceVertex, GlShaders::kInterfaceFragment,
-                      {"aPosition", "aUv", "aColor", "aShape"}, error))
-    return false;
+  if (Status s = program_.Build("interface", GlShaders::kInterfaceVertex, GlShaders::kInterfaceFragment,
+                                {"aPosition", "aUv", "aColor", "aShape"});
+      !s)
+    return s;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -52,10 +53,10 @@ bool GlUiPainter::Init(const std::string& fontPath, TextureLookup textures, cons
   program_.Use();
   program_.Set("uTexture", 0);
   // Without the font the interface still draws, only its texts are missing.
-  std::string fontError;
-  fontOk_ = text_.Init(fontPath, fontError);
-  if (!fontOk_) Log::Error("interface texts: {}; texts are not drawn", fontError);
-  return true;
+  Status font = text_.Init(fontPath);
+  fontOk_ = font.ok();
+  if (!fontOk_) Log::Error("interface texts: {}; texts are not drawn", font.error());
+  return Status::Ok();
 }
 
 glm::mat4 GlUiPainter::ScreenMatrix(int width, int height) {

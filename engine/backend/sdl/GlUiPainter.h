@@ -3,6 +3,7 @@
 // call per run of items that share a texture.
 #pragma once
 
+#include "engine/core/Status.h"
 #include "engine/backend/sdl/GlProgram.h"
 #include "engine/backend/sdl/GlTexture.h"
 #include "engine/backend/sdl/SdlTextCache.h"
@@ -27,7 +28,7 @@ class GlUiPainter {
   GlUiPainter(const GlUiPainter&) = delete;
   GlUiPainter& operator=(const GlUiPainter&) = delete;
 
-  bool Init(const std::string& fontPath, TextureLookup textures, const GlTexture* white, std::string& error);
+  [[nodiscard]] Status Init(const std::string& fontPath, TextureLookup textures, const GlTexture* white);
 
   // Draws one canvas with `itemToClip` taking item coordinates to clip space. Screen-space
   // canvases snap texts to whole pixels. Returns the number of draw calls.

@@ -15,16 +15,17 @@
 
 namespace engine {
 
-bool PngWriter::Write(const std::string& path, const RgbaImage& image, std::string& error) {
+Status PngWriter::Write(const std::string& path, const RgbaImage& image) {
+  std::string error;
   if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
     error = "cannot write '" + path + "': no picture to write";
-    return false;
+    return Status::Fail(error);
   }
   if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
     error = "cannot write '" + path + "': the file could not be created or written";
-    return false;
+    return Status::Fail(error);
   }
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace engine

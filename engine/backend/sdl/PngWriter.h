@@ -1,6 +1,7 @@
 // PngWriter: writes an RgbaImage as a PNG file (screenshots).
 #pragma once
 
+#include "engine/core/Status.h"
 #include "engine/render/RgbaImage.h"
 
 #include <string>
@@ -9,7 +10,7 @@ namespace engine {
 
 class PngWriter {
  public:
-  static bool Write(const std::string& path, const RgbaImage& image, std::string& error);
+  [[nodiscard]] static Status Write(const std::string& path, const RgbaImage& image);
 };
 
 }  // namespace engine

@@ -29,13 +29,14 @@ void CountMixedFrames(int, void*, int len, void* udata) {
 
 SdlAudio::~SdlAudio() { Close(); }
 
-bool SdlAudio::Open(std::string& error) {
-  if (open_) return true;
+Status SdlAudio::Open() {
+  std::string error;
+  if (open_) return Status::Ok();
   RouteAlsaMessagesToTheLog();
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = std::string("SDL audio did not start: ") + SDL_GetError();
-      return false;
+      return Status::Fail(error);
     }
     startedSubsystem_ = true;
   }
@@ -44,7 +45,7 @@ bool SdlAudio::Open(std::string& error) {
     error = std::string("SDL_mixer could not open the device: ") + Mix_GetError();
     if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     startedSubsystem_ = false;
-    return false;
+    return Status::Fail(error);
   }
   int frequency = 0, channels = 0;
   Uint16 format = 0;
@@ -54,13 +55,13 @@ bool SdlAudio::Open(std::string& error) {
     Mix_CloseAudio();
     if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     startedSubsystem_ = false;
-    return false;
+    return Status::Fail(error);
   }
   channels_ = Mix_AllocateChannels(kFirstChannels);
   open_ = true;
   const char* driver = SDL_GetCurrentAudioDriver();
   Log::Info("audio: SDL_mixer open on the '{}' driver, {} channels", driver ? driver : "?", channels_);
-  return true;
+  return Status::Ok();
 }
 
 void SdlAudio::Close() {
@@ -248,13 +249,13 @@ void SdlAudio::Advance(double) {
   }
 }
 
-std::unique_ptr<AudioBackend> CreateSdlAudioBackend(std::string& error) {
+std::unique_ptr<AudioBackend> CreateSdlAudioBackend() {
   auto sdl = std::make_unique<SdlAudio>();
-  if (sdl->Open(error)) return sdl;
-  Log::Warning("audio: no sound device ({}); sounds stay silent", error);
+  Status opened = sdl->Open();
+  if (opened) return sdl;
+  Log::Warning("audio: no sound device ({}); sounds stay silent", opened.error());
   auto fallback = std::make_unique<NullAudio>();
-  std::string ignored;
-  fallback->Open(ignored);
+  (void)fallback->Open();  // the silent device always opens
   return fallback;
 }
 

@@ -27,7 +27,7 @@ class SdlAudio : public AudioBackend {
 
   std::string_view name() const override { return "SDL_mixer"; }
   // Starts SDL's audio subsystem when nobody has, and opens the device at 44.1 kHz stereo 16-bit.
-  bool Open(std::string& error) override;
+  Status Open() override;
   void Close() override;
   bool isOpen() const override { return open_; }
 
@@ -76,6 +76,6 @@ class SdlAudio : public AudioBackend {
 
 // Opens SDL audio; when no device opens, warns and hands back a NullAudio instead (`error` then
 // says why), so the caller always gets a working backend.
-std::unique_ptr<AudioBackend> CreateSdlAudioBackend(std::string& error);
+[[nodiscard]] std::unique_ptr<AudioBackend> CreateSdlAudioBackend();
 
 }  // namespace engine

@@ -46,11 +46,12 @@ GlRenderer* SdlPlatform::renderer() const {
   return dynamic_cast<GlRenderer*>(e->FindSystem<Renderer>());
 }
 
-bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
+Status SdlPlatform::Init(const PlatformOptions& options) {
+  std::string error;
   Engine* engine = Engine::TryInstance();
   if (!engine) {
     error = "the SDL platform needs a running engine";
-    return false;
+    return Status::Fail(error);
   }
   // Touch arrives as finger events and becomes pointer input here; SDL must not add copies.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -67,7 +68,7 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
       if (!(x11 && *x11)) {
         displayMissing_ = true;
         error = "no usable display: DISPLAY is not set (run with --headless, or choose a driver with SDL_VIDEODRIVER)";
-        return false;
+        return Status::Fail(error);
       }
       SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     }
@@ -87,7 +88,7 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
                 ? "no usable display: DISPLAY=" + std::string(display) + " cannot be reached (" + SDL_GetError() +
                       "; run with --headless, or choose a driver with SDL_VIDEODRIVER)"
                 : std::string("SDL video could not start: ") + SDL_GetError();
-    return false;
+    return Status::Fail(error);
   }
   videoStarted_ = true;
   // Without a display SDL falls back to its windowless drivers on its own; a game with no
@@ -100,7 +101,7 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
                                 : std::string("no usable display: DISPLAY is not set");
     error += " (run with --headless, or choose a driver with SDL_VIDEODRIVER)";
     Shutdown();
-    return false;
+    return Status::Fail(error);
   }
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
@@ -136,7 +137,7 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
   if (!made) {
     error = "no OpenGL context: " + attempts;
     Shutdown();
-    return false;
+    return Status::Fail(error);
   }
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
@@ -146,19 +147,18 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
   if ((desktop && version < 33) || (!desktop && version < 30)) {
     error = std::string("the GL context is too old: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION));
     Shutdown();
-    return false;
+    return Status::Fail(error);
   }
   contextDescription_ = std::string(SDL_GetCurrentVideoDriver()) + ", " +
                         reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
                         reinterpret_cast<const char*>(glGetString(GL_RENDERER));
 
   auto gl = std::make_unique<GlRenderer>(*this);
-  std::string glError;
-  if (!gl->Init(CRIBSHEET_DEFAULT_FONT, glError)) {
-    error = "the renderer could not start: " + glError;
+  if (Status started = gl->Init(CRIBSHEET_DEFAULT_FONT); !started) {
+    error = "the renderer could not start: " + started.error();
     gl.reset();
     Shutdown();
-    return false;
+    return Status::Fail(error);
   }
   engine->InstallSystem<Renderer>(std::move(gl));
 
@@ -172,7 +172,7 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
   SDL_StartTextInput();
 #endif
   Log::Info("window {}x{} with {}", Screen::width, Screen::height, contextDescription_);
-  return true;
+  return Status::Ok();
 }
 
 void SdlPlatform::Shutdown() {
@@ -245,18 +245,16 @@ void SdlPlatform::SetFullscreen(bool fullscreen) {
   UpdateScreenSize();
 }
 
-bool SdlPlatform::SaveScreenshot(const std::string& path, std::string& error) {
+Status SdlPlatform::SaveScreenshot(const std::string& path) {
+  std::string error;
   GlRenderer* gl = renderer();
   if (!gl) {
     error = "cannot write '" + path + "': no window is open";
-    return false;
+    return Status::Fail(error);
   }
-  RgbaImage frame;
-  if (!gl->CaptureLastFrame(frame, error)) {
-    error = "cannot write '" + path + "': " + error;
-    return false;
-  }
-  return PngWriter::Write(path, frame, error);
+  Result<RgbaImage> frame = gl->CaptureLastFrame();
+  if (!frame) return Status::Fail("cannot write '" + path + "': " + frame.error());
+  return PngWriter::Write(path, *frame);
 }
 
 void SdlPlatform::PumpEvents() {

@@ -26,11 +26,11 @@ class SdlPlatform : public Platform {
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-  bool Init(const PlatformOptions& options, std::string& error) override;
+  Status Init(const PlatformOptions& options) override;
   void PumpEvents() override;
   bool quitRequested() const override { return quit_; }
   void RequestQuit() override { quit_ = true; }
-  bool SaveScreenshot(const std::string& path, std::string& error) override;
+  Status SaveScreenshot(const std::string& path) override;
   void SetFullscreen(bool fullscreen) override;
   void ApplyCursor(CursorLockMode lock, bool visible) override;
 

@@ -38,20 +38,21 @@ SdlTextCache::~SdlTextCache() {
   if (ttfStarted_) TTF_Quit();
 }
 
-bool SdlTextCache::Init(const std::string& fontPath, std::string& error) {
+Status SdlTextCache::Init(const std::string& fontPath) {
+  std::string error;
   if (!ttfStarted_) {
     if (TTF_Init() != 0) {
       error = std::string("SDL_ttf could not start: ") + TTF_GetError();
-      return false;
+      return Status::Fail(error);
     }
     ttfStarted_ = true;
   }
   font_ = TTF_OpenFont(fontPath.c_str(), 24);
   if (!font_) {
     error = "cannot open the font '" + fontPath + "': " + TTF_GetError();
-    return false;
+    return Status::Fail(error);
   }
-  return true;
+  return Status::Ok();
 }
 
 const SdlTextCache::Entry* SdlTextCache::Get(const UiDrawItem& item, float rasterScale, bool& rasterised) {

@@ -2,6 +2,7 @@
 // they are drawn and made again only when the text, its style or its pixel size changes.
 #pragma once
 
+#include "engine/core/Status.h"
 #include "engine/backend/sdl/GlTexture.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -32,7 +33,7 @@ class SdlTextCache {
   SdlTextCache& operator=(const SdlTextCache&) = delete;
 
   // Opens the font file; false (with a reason) when SDL_ttf or the font cannot be opened.
-  bool Init(const std::string& fontPath, std::string& error);
+  [[nodiscard]] Status Init(const std::string& fontPath);
   // The picture of a text item drawn `rasterScale` pixels per item unit; null for an empty
   // text or when no font is open. `rasterised` tells whether it was made anew.
   const Entry* Get(const UiDrawItem& item, float rasterScale, bool& rasterised);

@@ -100,9 +100,8 @@ constexpr uintmax_t kSettle = 32 * 1024;
 constexpr uintmax_t kSpan = 128 * 1024;
 
 TEST_F(SdlAudioDisk, SourcesReachTheOutputAndSilenceIsWrittenOtherwise) {
-  std::string error;
-  auto device = CreateSdlAudioBackend(error);
-  ASSERT_EQ(device->name(), "SDL_mixer") << error;
+  auto device = CreateSdlAudioBackend();
+  ASSERT_EQ(device->name(), "SDL_mixer");
   engine.GetSystem<AudioSystem>().SetBackend(std::move(device));
   AudioClipLibrary::Get().Add(Tone("DiskTone", 0.5));
   AudioClipLibrary::Get().Add(Tone("DiskBlip", 0.05));
@@ -153,18 +152,15 @@ TEST_F(SdlAudioDisk, SourcesReachTheOutputAndSilenceIsWrittenOtherwise) {
 TEST_F(SdlAudioDisk, WithoutADeviceTheNullBackendStandsIn) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   LogCapture log;
-  std::string error;
-  auto device = CreateSdlAudioBackend(error);
+  auto device = CreateSdlAudioBackend();
   EXPECT_EQ(device->name(), "null");
   EXPECT_TRUE(device->isOpen());
-  EXPECT_FALSE(error.empty());
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no sound device"));
 }
 
 TEST_F(SdlAudioDisk, APositionalSourceIsPannedInTheOutput) {
-  std::string error;
-  auto device = CreateSdlAudioBackend(error);
-  ASSERT_EQ(device->name(), "SDL_mixer") << error;
+  auto device = CreateSdlAudioBackend();
+  ASSERT_EQ(device->name(), "SDL_mixer");
   engine.GetSystem<AudioSystem>().SetBackend(std::move(device));
   AudioClipLibrary::Get().Add(Tone("DiskTone", 0.5));
   LogCapture log;

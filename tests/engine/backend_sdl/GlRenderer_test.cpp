@@ -54,7 +54,7 @@ TEST_F(GlRendererTest, FixtureSceneShowsTheBoxTheLabelAndTheVignette) {
   engine.RunFrames(2);
   std::string error;
   const std::string path = ScreenshotPath("render_fixture.png");
-  ASSERT_TRUE(platform_->SaveScreenshot(path, error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(path)));
   std::printf("screenshot: %s (%s)\n", path.c_str(), platform_->contextDescription().c_str());
   engine::RgbaImage shot = Frame();
   ASSERT_EQ(shot.width, 1280);
@@ -70,7 +70,7 @@ TEST_F(GlRendererTest, FixtureSceneShowsTheBoxTheLabelAndTheVignette) {
   volume_->vignetteIntensity = 0.0f;
   engine.RunFrames(1);
   engine::RgbaImage plain = Frame();
-  ASSERT_TRUE(platform_->SaveScreenshot(ScreenshotPath("render_fixture_no_vignette.png"), error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(ScreenshotPath("render_fixture_no_vignette.png"))));
   for (auto [x, y] : {std::pair{1240, 0}, std::pair{1240, 680}, std::pair{0, 680}}) {
     SCOPED_TRACE(testing::Message() << "corner at " << x << ", " << y);
     EXPECT_GT(Mean(plain, x, y, 40, 40).luma(), 40.0);
@@ -176,7 +176,7 @@ TEST_F(GlRendererTest, WorldSpaceCanvasesAreHiddenBehindNearerMeshes) {
   engine.RunFrames(1);
   engine::RgbaImage f = Frame();
   std::string error;
-  ASSERT_TRUE(platform_->SaveScreenshot(ScreenshotPath("render_world_canvas.png"), error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(ScreenshotPath("render_world_canvas.png"))));
   // Right of the middle: the green sheet. Where the box stands: the box, not the sheet.
   Rgb sheet = Mean(f, 800, 340, 20, 20);
   EXPECT_GT(sheet.g, 150);
@@ -242,7 +242,7 @@ TEST_F(GlRendererTest, WrappedChineseBreaksBetweenCharactersInsideItsRectangle) 
   engine.RunFrames(1);
   engine::RgbaImage f = Frame();
   std::string error;
-  ASSERT_TRUE(platform_->SaveScreenshot(ScreenshotPath("render_wrapped_text.png"), error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(ScreenshotPath("render_wrapped_text.png"))));
   // Count the bands of rows that hold ink: one per line of text.
   int lines = 0, inkRight = 0;
   bool inLine = false;
@@ -281,7 +281,7 @@ TEST_F(GlRendererTest, AFurnishedClassroomDrawsInAHandfulOfCalls) {
   EXPECT_EQ(s.staticBatches, 5);
   EXPECT_EQ(s.drawCalls, 2 * 5);
   std::string error;
-  ASSERT_TRUE(platform_->SaveScreenshot(ScreenshotPath("render_classroom_batches.png"), error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(ScreenshotPath("render_classroom_batches.png"))));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(GlTexturesTest, ALookRegisteredLaterIsPaintedWhenFirstDrawn) {
   engine.RunFrames(2);
   engine::RgbaImage f = Frame();
   std::string error;
-  ASSERT_TRUE(platform_->SaveScreenshot(ScreenshotPath("render_late_texture.png"), error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(ScreenshotPath("render_late_texture.png"))));
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
   // The textured box is red; the plain one beside it, under the same light, is grey.
   Rgb textured = Mean(f, 640 - 230, 350, 20, 20), plain = Mean(f, 640 + 210, 350, 20, 20);
@@ -100,7 +100,7 @@ TEST_F(GlTexturesTest, ARoundedImageCutsItsCornersByItsRadius) {
   EXPECT_FALSE(covered(0.2f, 17));
   EXPECT_FALSE(covered(0.12f, 9));
   std::string error;
-  ASSERT_TRUE(platform_->SaveScreenshot(ScreenshotPath("render_rounded_corners.png"), error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(ScreenshotPath("render_rounded_corners.png"))));
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ class SdlTest : public testsupport::EngineTest {
     options.height = 720;
     options.hidden = true;
     options.vsync = false;
-    std::string error;
-    if (!platform->Init(options, error)) {
-      if (!chosen) GTEST_SKIP() << "no display and no offscreen GL: " << error;
-      FAIL() << error;
+    engine::Status started = platform->Init(options);
+    if (!started) {
+      if (!chosen) GTEST_SKIP() << "no display and no offscreen GL: " << started.error();
+      FAIL() << started.error();
     }
     // The engine closes the window when it goes, after the test's objects.
     platform_ = platform.get();
@@ -62,10 +62,9 @@ class SdlTest : public testsupport::EngineTest {
   }
   engine::GlRenderer& renderer() { return *platform_->renderer(); }
   engine::RgbaImage Frame() {
-    engine::RgbaImage img;
-    std::string error;
-    EXPECT_TRUE(renderer().CaptureLastFrame(img, error)) << error;
-    return img;
+    engine::Result<engine::RgbaImage> img = renderer().CaptureLastFrame();
+    EXPECT_TRUE(testsupport::IsOk(img));
+    return img ? std::move(img).value() : engine::RgbaImage{};
   }
   // Where the screenshots of the tests go: $CRIBSHEET_SCREENSHOT_DIR or the test temp folder.
   static std::string ScreenshotPath(const std::string& name) {

@@ -261,17 +261,19 @@ TEST_F(SdlPlatformTest, ScreenshotsAreWrittenOnlyWhenThereIsAFrame) {
   const std::string path = ScreenshotPath("render_platform_shot.png");
   std::remove(path.c_str());
   std::string error;
-  EXPECT_FALSE(platform_->SaveScreenshot(path, error));
+  error = platform_->SaveScreenshot(path).error();
+  EXPECT_FALSE(error.empty());
   EXPECT_NE(error.find("no frame"), std::string::npos) << error;
   Load([&] { CameraLookingAt({0, 0, -3}, {0, 0, 0}); });
   engine.RunFrames(1);
   error.clear();
-  ASSERT_TRUE(platform_->SaveScreenshot(path, error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(path)));
   std::ifstream png(path, std::ios::binary);
   char magic[8] = {};
   png.read(magic, 8);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-  EXPECT_FALSE(platform_->SaveScreenshot("/nonexistent-folder/shot.png", error));
+  error = platform_->SaveScreenshot("/nonexistent-folder/shot.png").error();
+  EXPECT_FALSE(error.empty());
   EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
 }
 
@@ -311,14 +313,14 @@ TEST(NullPlatform, RunsWithoutAWindowAndRefusesScreenshots) {
   engine::Engine engine;
   auto platform = engine::CreateNullPlatform();
   std::string error;
-  ASSERT_TRUE(platform->Init({}, error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(platform->Init({})));
   ASSERT_NE(engine.FindSystem<engine::Renderer>(), nullptr);
   engine.RunFrames(2);
-  EXPECT_FALSE(platform->SaveScreenshot("shot.png", error));
+  error = platform->SaveScreenshot("shot.png").error();
+  EXPECT_FALSE(error.empty());
   EXPECT_NE(error.find("shot.png"), std::string::npos);
   EXPECT_NE(error.find("headless"), std::string::npos);
-  engine::RgbaImage img;
-  EXPECT_FALSE(engine.FindSystem<engine::Renderer>()->CaptureLastFrame(img, error));
+  EXPECT_FALSE(engine.FindSystem<engine::Renderer>()->CaptureLastFrame().ok());
   EXPECT_FALSE(platform->quitRequested());
   platform->RequestQuit();
   EXPECT_TRUE(platform->quitRequested());
@@ -340,7 +342,7 @@ TEST(NullPlatform, TheScreenIsTheSizeItWasMadeWith) {
     options.fullscreen = c.fullscreen;
     auto platform = engine::CreateNullPlatform();
     std::string error;
-    ASSERT_TRUE(platform->Init(options, error)) << error;
+    ASSERT_TRUE(testsupport::IsOk(platform->Init(options)));
     engine.SetPlatform(std::move(platform));
     const engine::UiDrawList& list = engine.GetSystem<engine::UiSystem>().drawList();
     engine.RunFrames(2);
@@ -356,7 +358,7 @@ TEST(NullPlatform, LaysOutTheInterfaceEveryFrameAsAWindowWould) {
   engine.SetFixedStep(1.0 / 60.0);
   auto platform = engine::CreateNullPlatform();
   std::string error;
-  ASSERT_TRUE(platform->Init({}, error)) << error;
+  ASSERT_TRUE(testsupport::IsOk(platform->Init({})));
   engine::ui::Text* text = nullptr;
   engine.RegisterScene("HUD", [&](engine::Scene&) {
     engine::GameObject* canvas = engine::GameObject::Create("HUD");

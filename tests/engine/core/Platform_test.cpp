@@ -29,14 +29,14 @@ class JournalPlatform : public engine::Platform {
  public:
   explicit JournalPlatform(Journal& journal) : journal_(journal) {}
   ~JournalPlatform() override { journal_.push_back("platform closed"); }
-  bool Init(const engine::PlatformOptions&, std::string&) override { return true; }
+  engine::Status Init(const engine::PlatformOptions&) override { return engine::Status::Ok(); }
   void PumpEvents() override {
     journal_.push_back("pump");
     Input::QueueDeviceKey(KeyCode::E, pressed_ = !pressed_);
   }
   bool quitRequested() const override { return false; }
   void RequestQuit() override {}
-  bool SaveScreenshot(const std::string&, std::string&) override { return false; }
+  engine::Status SaveScreenshot(const std::string&) override { return engine::Status::Fail("no window"); }
   void SetFullscreen(bool) override {}
   void ApplyCursor(CursorLockMode lock, bool visible) override { journal_.push_back(CursorLine(lock, visible)); }
 
