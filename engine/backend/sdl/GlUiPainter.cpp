@@ -40,6 +40,8 @@ bool GlUiPainter::Init(const std::string& fontPath, TextureLookup textures, cons
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  // GL takes an attribute's offset into the bound buffer as a pointer.
+  // NOLINTBEGIN(performance-no-int-to-ptr)
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
@@ -48,6 +50,7 @@ bool GlUiPainter::Init(const std::string& fontPath, TextureLookup textures, cons
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, w)));
+  // NOLINTEND(performance-no-int-to-ptr)
   glBindVertexArray(0);
   program_.Use();
   program_.Set("uTexture", 0);

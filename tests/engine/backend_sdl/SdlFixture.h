@@ -58,7 +58,7 @@ class SdlTest : public testsupport::EngineTest {
     platform_.reset();
   }
 
-  void Load(std::function<void()> build) {
+  void Load(const std::function<void()>& build) {
     engine.RegisterScene("Fixture", [build](engine::Scene&) { build(); });
     ASSERT_TRUE(engine.LoadSceneNow("Fixture")) << engine.lastLoadError();
   }
