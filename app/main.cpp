@@ -182,6 +182,7 @@ int Run(const Options& o) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): what gets this far is a broken option table; ending loudly is right
 int main(int argc, char** argv) {
   CLI::App cli{"cribsheet: a first-person classroom exam game.", "cribsheet"};
   Options o;

@@ -40,10 +40,11 @@ void BuildCanvas(int widgets) {
     if (i % 10 == 0) {
       int p = i / 10;
       panel = engine::GameObject::Create(fmt::format("Panel {}", p), &canvas->transform());
-      Place(panel, {0.1f + 0.2f * (p % 5), 0.15f + 0.25f * (p / 5 % 4)}, {360, 250}).anchoredPosition = {0, 0};
+      Place(panel, {0.1f + 0.2f * static_cast<float>(p % 5), 0.15f + 0.25f * static_cast<float>(p / 5 % 4)}, {360, 250})
+          .anchoredPosition = {0, 0};
     }
     engine::GameObject* w = engine::GameObject::Create(fmt::format("W{}", i), &panel->transform());
-    Place(w, {0.1f + 0.2f * (i % 5), 0.25f + 0.5f * (i / 5 % 2)}, {60, 40});
+    Place(w, {0.1f + 0.2f * static_cast<float>(i % 5), 0.25f + 0.5f * static_cast<float>(i / 5 % 2)}, {60, 40});
     switch (i % 4) {
       case 0: w->AddComponent<ui::Image>().sprite = "rounded"; break;
       case 1: {

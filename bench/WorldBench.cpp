@@ -71,7 +71,7 @@ void BuildClassroom() {
   box("WallW", {-6.1f, 1.5f, 0}, {0.2f, 3, 10}, "NotWalkable");
   for (int row = 0; row < 6; ++row)
     for (int col = 0; col < 5; ++col) {
-      float x = -4.0f + col * 2.0f, z = -3.0f + row * 1.4f;
+      float x = -4.0f + static_cast<float>(col) * 2.0f, z = -3.0f + static_cast<float>(row) * 1.4f;
       box("Desk", {x, 0.375f, z}, {1.1f, 0.75f, 0.6f}, "NotWalkable");
       box("Chair", {x, 0.25f, z - 0.55f}, {0.45f, 0.5f, 0.45f}, "NotWalkable");
     }

@@ -9,7 +9,7 @@ namespace game {
 LevelManager* LevelManager::_instance = nullptr;
 
 LevelManager& LevelManager::instance() {
-  if (!_instance) _instance = new LevelManager();  // lives for the whole process
+  if (!_instance) _instance = new LevelManager();  // NOLINT(cppcoreguidelines-owning-memory): lives for the whole process
   return *_instance;
 }
 

@@ -176,6 +176,7 @@ engine::Sequence TeacherController::FacingDownEvents() {
 
 void TeacherController::RandomTowards() {
   const int draw = Random::Range(0, 100);
+  // NOLINTNEXTLINE(bugprone-branch-clone): a draw for it and a missing anomaly both end in an approach
   if (draw < 2 || ShowSponsor::showSponsor) {
     TowardsPlayer();
   } else if (anomaly && anomaly->CanSpawn()) {

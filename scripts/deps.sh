@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages cribsheet needs that are missing: "play" for building and
 # running the game, "test" for that plus the test, benchmark and fuzzing tools (clang with its
-# libFuzzer runtime).
+# libFuzzer runtime) and the source checks of scripts/lint.sh (clang-format, clang-tidy).
 # Uses apt-get as root, otherwise sudo, otherwise prints the one apt-get line to run.
 set -euo pipefail
 
@@ -10,7 +10,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-de
   libglm-dev fonts-wqy-microhei librecast-dev nlohmann-json3-dev libfmt-dev libcli11-dev
   libstb-dev libgl1-mesa-dri libglx-mesa0)
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev python3)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev python3
+    clang-format clang-tidy)
 fi
 
 missing=()

@@ -125,10 +125,10 @@ void AudioSource::Spatialize(const AudioListenerPose* ear) {
   pan_ = side * blend;
 }
 
-void AudioSource::Push(AudioBackend& device, VoiceId voice, float volume, float& pushedVolume, float& pushedPan) const {
-  if (volume != pushedVolume) {
-    device.SetVolume(voice, volume);
-    pushedVolume = volume;
+void AudioSource::Push(AudioBackend& device, VoiceId voice, float level, float& pushedVolume, float& pushedPan) const {
+  if (level != pushedVolume) {
+    device.SetVolume(voice, level);
+    pushedVolume = level;
   }
   if (pan_ != pushedPan) {
     device.SetPan(voice, pan_);

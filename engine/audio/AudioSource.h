@@ -102,7 +102,7 @@ class AudioSource : public Behaviour {
   // Works out spatialGain and pan for where the source stands relative to `ear` (none: 2D).
   void Spatialize(const AudioListenerPose* ear);
   // Sends the level and pan to a voice where they differ from what it was given last.
-  void Push(AudioBackend& device, VoiceId voice, float volume, float& pushedVolume, float& pushedPan) const;
+  void Push(AudioBackend& device, VoiceId voice, float level, float& pushedVolume, float& pushedPan) const;
   // The audio step: volumes and pans follow the fields, groups and positions, finished one-shots
   // free their voices.
   void Refresh(const AudioListenerPose* ear);

@@ -25,7 +25,12 @@ class GameObject;
 
 using Json = nlohmann::json;
 
+// GCC's -Wshadow takes the scoped Vector2..4 below for the engine's vector types; only
+// FieldKind:: names them, so nothing is hidden.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class FieldKind { Bool, Int, Float, String, Char, Vector2, Vector3, Vector4, Rotation, Color, Object, ComponentRef, Array, Record };
+#pragma GCC diagnostic pop
 [[nodiscard]] const char* FieldKindName(FieldKind kind);
 
 // How a value being set finds the objects its references name.

@@ -108,7 +108,8 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
   Vector3 v = WorldToViewportPoint(world);
   PixelRect p = pixelRect();
-  return {p.x + v.x * p.width, p.y + v.y * p.height, v.z};
+  return {static_cast<float>(p.x) + v.x * static_cast<float>(p.width),
+          static_cast<float>(p.y) + v.y * static_cast<float>(p.height), v.z};
 }
 
 CameraClear Camera::clearMode() const {

@@ -116,7 +116,7 @@ void RenderWorld::BuildFrame(int width, int height, FramePlan& out) {
       out.postViewport = pass.viewport;
       mainDrawn = true;
     }
-    out.cameras.push_back(std::move(pass));
+    out.cameras.push_back(pass);
   }
   if (!mainDrawn) out.postViewport = out.cameras.empty() ? PixelRect{0, 0, width, height} : out.cameras.back().viewport;
 

@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, ShippedScriptTest,
                                          ShippedScript{"level3.txt", {"Canvas/QteCanvas/Sponsor/Night Bus"}},
                                          ShippedScript{"level4.txt", {"Anomaly/Chair Stack"}},
                                          ShippedScript{"journey.txt", {"scene 'Level_End' loaded"}}),
-                         [](const testing::TestParamInfo<ShippedScript>& info) {
-                           std::string name = info.param.script;
+                         [](const testing::TestParamInfo<ShippedScript>& test) {
+                           std::string name = test.param.script;
                            return name.substr(0, name.find('.'));
                          });
 

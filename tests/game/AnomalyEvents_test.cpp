@@ -19,7 +19,7 @@ float Flat(const Vector3& a, const Vector3& b) { return glm::length(Vector3(a.x 
 class AnomalyEventsTest : public ThreatTest {
  protected:
   // The teacher's own events out of the way; the anomalies with their default timings.
-  void LoadQuiet(std::function<void(Threat&)> more = {}) {
+  void LoadQuiet(const std::function<void(Threat&)>& more = {}) {
     ThreatOptions o;
     o.tweak = [more](Threat& t) {
       t.control->minTriggerSc = t.control->maxTriggerSc = 100;

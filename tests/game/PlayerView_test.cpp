@@ -300,6 +300,7 @@ TEST_F(PlayerViewTest, AGlideStartedDuringAnotherTakesOverFromThePresentPlacemen
 TEST_F(PlayerViewTest, SheetOptionsFollowKeyCompleteOnEachEntry) {
   auto options = [&] {
     std::vector<bool> shown;
+    shown.reserve(4);
     for (int i = 0; i < 4; ++i) shown.push_back(exam.guideSheet->transform().GetChild(i)->gameObject().activeSelf());
     return shown;
   };

@@ -48,7 +48,7 @@ class SoundManagerTest : public GameTest {
 
   // A scene holding one manager on an object of that name.
   void RegisterSoundScene(const std::string& scene, const std::string& objectName, std::vector<Sound> sounds) {
-    engine.RegisterScene(scene, [objectName, sounds](engine::Scene&) {
+    engine.RegisterScene(scene, [objectName, sounds = std::move(sounds)](engine::Scene&) {
       GameObject::Create("Probe")->AddComponent<StartProbe>();
       GameObject::Create(objectName)->AddComponent<SoundManager>().sounds = sounds;
     });

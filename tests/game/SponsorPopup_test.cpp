@@ -19,7 +19,7 @@ class SponsorPopupTest : public TaskTest {
   SponsorPopupTest() { engine.SetFixedStep(1.0 / 64.0); }
 
   // The pop-up due after `after` seconds of looking down, closed by a hold of `holdTime`.
-  void Start(float after, float holdTime = 1.0f, std::function<void(Tasks&)> more = {}) {
+  void Start(float after, float holdTime = 1.0f, const std::function<void(Tasks&)>& more = {}) {
     TaskOptions o;
     o.minSponsor = o.maxSponsor = after;
     o.tweak = [holdTime, more](Tasks& t) {

@@ -20,7 +20,7 @@ class TeacherPatrolTest : public ThreatTest {
  protected:
   // The dwell and the facing-down timer of fixed lengths, and thresholds out of reach unless
   // a case sets them.
-  static ThreatOptions Fixed(float dwell, float timer, std::function<void(Threat&)> more = {}) {
+  static ThreatOptions Fixed(float dwell, float timer, const std::function<void(Threat&)>& more = {}) {
     ThreatOptions o;
     o.tweak = [dwell, timer, more](Threat& t) {
       t.control->minWaitTime = t.control->maxWaitTime = dwell;

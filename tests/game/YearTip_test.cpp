@@ -22,8 +22,8 @@ class YearTipTest : public GameTest {
     engine.RegisterScene(scene, [withImage, fadeDuration](engine::Scene&) {
       GameObject* o = GameObject::Create("YearTip");
       if (withImage) o->AddComponent<engine::ui::Image>().SetColor(kIntroColour);
-      auto& tip = o->AddComponent<game::YearTip>();
-      if (fadeDuration) tip.fadeDuration = *fadeDuration;
+      auto& yearTip = o->AddComponent<game::YearTip>();
+      if (fadeDuration) yearTip.fadeDuration = *fadeDuration;
     });
     ASSERT_TRUE(engine.LoadSceneNow(scene));
     GameObject* o = engine.activeScene()->FindRoot("YearTip");

@@ -41,6 +41,8 @@ Status GlUiPainter::Init(const std::string& fontPath, TextureLookup textures, co
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  // GL takes an attribute's offset into the bound buffer as a pointer.
+  // NOLINTBEGIN(performance-no-int-to-ptr)
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
@@ -49,6 +51,7 @@ Status GlUiPainter::Init(const std::string& fontPath, TextureLookup textures, co
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, w)));
+  // NOLINTEND(performance-no-int-to-ptr)
   glBindVertexArray(0);
   program_.Use();
   program_.Set("uTexture", 0);

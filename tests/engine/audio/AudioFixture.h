@@ -24,7 +24,8 @@ inline std::shared_ptr<engine::AudioClip> Tone(const std::string& name, double s
   const auto frames = static_cast<size_t>(std::llround(seconds * engine::AudioClip::kSampleRate));
   std::vector<float> stereo(frames * 2);
   for (size_t i = 0; i < frames; ++i)
-    stereo[2 * i] = stereo[2 * i + 1] = 0.25f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * i / 44100.0));
+    stereo[2 * i] = stereo[2 * i + 1] =
+        0.25f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / 44100.0));
   return engine::AudioClip::FromFloat(name, stereo);
 }
 

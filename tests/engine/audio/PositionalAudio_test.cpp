@@ -324,7 +324,7 @@ TEST(PanLaw, CentreIsFullEndsSilenceTheFarSide) {
   }
   float lastFar = 1.0f;
   for (int i = 1; i <= 20; ++i) {
-    const float p = i / 20.0f;
+    const float p = static_cast<float>(i) / 20.0f;
     const StereoLevels r = PanLevels(p), l = PanLevels(-p);
     EXPECT_LT(r.left, lastFar) << p;
     EXPECT_FLOAT_EQ(r.left, l.right) << p;

@@ -43,7 +43,7 @@ const SoundCase kGameSounds[] = {
 double Rms(const AudioClip& clip) {
   double sum = 0.0;
   for (int16_t s : clip.data()) sum += (s / 32768.0) * (s / 32768.0);
-  return std::sqrt(sum / clip.data().size());
+  return std::sqrt(sum / static_cast<double>(clip.data().size()));
 }
 
 TEST(GameSounds, EveryRecipeBuildsWithASensibleLengthAndLevel) {

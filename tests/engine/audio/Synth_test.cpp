@@ -33,7 +33,7 @@ std::vector<float> Channel(const std::vector<float>& stereo, int channel, double
 double Rms(const std::vector<float>& x) {
   double sum = 0.0;
   for (float v : x) sum += double(v) * v;
-  return x.empty() ? 0.0 : std::sqrt(sum / x.size());
+  return x.empty() ? 0.0 : std::sqrt(sum / double(x.size()));
 }
 
 // Power of one frequency (Goertzel), normalised by length.
@@ -46,7 +46,7 @@ double PowerAt(const std::vector<float>& x, double hz) {
     s1 = s;
   }
   const double p = s1 * s1 + s2 * s2 - c * s1 * s2;
-  return p / (double(x.size()) * x.size());
+  return p / (double(x.size()) * double(x.size()));
 }
 
 // Frequency from upward zero crossings.
@@ -54,7 +54,7 @@ double ZeroCrossingHz(const std::vector<float>& x) {
   int crossings = 0;
   for (size_t i = 1; i < x.size(); ++i)
     if (x[i - 1] < 0.0f && x[i] >= 0.0f) ++crossings;
-  return crossings * kRate / x.size();
+  return crossings * kRate / double(x.size());
 }
 
 TEST(SynthRecipeErrors, NameTheFileAndTheField) {

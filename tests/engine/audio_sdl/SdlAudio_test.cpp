@@ -29,7 +29,8 @@ std::shared_ptr<AudioClip> Tone(const std::string& name, double seconds) {
   const auto frames = static_cast<size_t>(seconds * AudioClip::kSampleRate);
   std::vector<float> stereo(frames * 2);
   for (size_t i = 0; i < frames; ++i)
-    stereo[2 * i] = stereo[2 * i + 1] = 0.25f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * i / 44100.0));
+    stereo[2 * i] = stereo[2 * i + 1] =
+        0.25f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / 44100.0));
   return AudioClip::FromFloat(name, stereo);
 }
 
@@ -77,7 +78,7 @@ class SdlAudioDisk : public testsupport::EngineTest {
     in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
     double sum = 0.0;
     for (int16_t s : samples) sum += (s / 32768.0) * (s / 32768.0);
-    return samples.empty() ? 0.0 : std::sqrt(sum / samples.size());
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
   }
 
   // RMS of the left and of the right channel over the same span (frames are left, right).

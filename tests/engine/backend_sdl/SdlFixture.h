@@ -56,7 +56,7 @@ class SdlTest : public testsupport::EngineTest {
     engine.SetPlatform(std::move(platform));
   }
 
-  void Load(std::function<void()> build) {
+  void Load(const std::function<void()>& build) {
     engine.RegisterScene("Fixture", [build](engine::Scene&) { build(); });
     ASSERT_TRUE(engine.LoadSceneNow("Fixture")) << engine.lastLoadError();
   }

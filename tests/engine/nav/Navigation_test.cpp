@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   a.gameObject().SetActive(true);
                                 }},
                       PlaceCase{"Warp", [](NavMeshAgent& a, const Vector3& p) { EXPECT_TRUE(a.Warp(p)); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NavigationTest, FrozenAtTimeScaleZeroAndPlacedWhileFrozenStaysPut) {
   NavMeshAgent& agent = LoadRoomWithAgent();

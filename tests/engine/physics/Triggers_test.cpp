@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 }},
                       LeaveCase{"DisableCollider", [](GameObject& o) { o.GetComponent<SphereCollider>()->SetEnabled(false); }},
                       LeaveCase{"DestroyObject", [](GameObject& o) { GameObject::Destroy(&o); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TriggersTest, ReactivatedColliderEntersAgain) {
   MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Ball(b, {0, 0, 0}, 0.1f);
                   },
                   false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TriggersTest, NegativeRadiusIsReportedOnceAndUsedAsItsSize) {
   engine::LogCapture log;

@@ -24,7 +24,7 @@ class RenderTest : public testsupport::EngineTest {
     engine::RenderSettings::Reset();
   }
   // Builds a scene in code and starts it, so the components are enabled and registered.
-  void Load(std::function<void()> build) {
+  void Load(const std::function<void()>& build) {
     engine.RegisterScene("Fixture", [build](engine::Scene&) { build(); });
     ASSERT_TRUE(engine.LoadSceneNow("Fixture")) << engine.lastLoadError();
   }

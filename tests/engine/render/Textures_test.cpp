@@ -95,7 +95,7 @@ TEST(ProceduralTextures, ARegisteredLookIsPaintedReplacedAndRemovedByName) {
   EXPECT_EQ(img.Pixel(0, 0)[3], 255);
 
   // The same name again replaces the painter and its tiling, in its place.
-  ProceduralTextures::Register("test_poster", [](RgbaImage& img) { img.rgba.assign(img.rgba.size(), 7); });
+  ProceduralTextures::Register("test_poster", [](RgbaImage& out) { out.rgba.assign(out.rgba.size(), 7); });
   EXPECT_EQ(ProceduralTextures::Names().size(), before + 1);
   EXPECT_TRUE(ProceduralTextures::Tiles("test_poster"));
   EXPECT_EQ(ProceduralTextures::Generate("test_poster").Pixel(1, 2)[0], 7);

@@ -206,7 +206,7 @@ TEST_F(WidgetTest, TextVersionMovesOnlyWhenTextOrStyleChanges) {
   t.SetWrap(t.wrap());
   t.SetBold(t.bold());
   EXPECT_FALSE(changed()) << "style set to what it was";
-  for (auto change : std::initializer_list<std::function<void()>>{
+  for (const auto& change : std::initializer_list<std::function<void()>>{
            [&] { t.SetFontSize(48); }, [&] { t.SetAlignment(engine::TextAnchor::MiddleCenter); },
            [&] { t.SetWrap(!t.wrap()); }, [&] { t.SetBold(true); }}) {
     change();
