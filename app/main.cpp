@@ -1,8 +1,6 @@
 // cribsheet: command line, backend choice and the frame loop.
 // Exit codes: 0 success, 1 a failed expect in a script, 2 a bad script, command line or scene,
 // 3 no usable display for the window (and neither --headless nor SDL_VIDEODRIVER given).
-#include "engine/runtime/ConsoleCommands.h"
-#include "engine/devconsole/DeveloperConsole.h"
 #include "engine/app/Application.h"
 #include "engine/app/LogFile.h"
 #include "engine/audio/AudioSystem.h"
@@ -17,6 +15,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Random.h"
+#include "engine/devconsole/DeveloperConsole.h"
+#include "engine/runtime/ConsoleCommands.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/GameTypes.h"
 
@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
   double fixedDt = 0;
   auto* dtOpt = cli.add_option("--fixed-dt", fixedDt, "A fixed unscaled frame step in SECONDS")->check(CLI::PositiveNumber);
   int frames = 0;
-  auto* framesOpt = cli.add_option("--frames", frames, "Run N frames (after the script, if any), then exit")->check(CLI::NonNegativeNumber);
+  auto* framesOpt =
+      cli.add_option("--frames", frames, "Run N frames (after the script, if any), then exit")->check(CLI::NonNegativeNumber);
   cli.add_option("--screenshot", o.screenshot, "After N frames (--frames) or the script, save the last frame as a PNG FILE");
   cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
   cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/audio/Synth.h"
 #include "engine/audio/SynthRecipe.h"
 #include "engine/backend/null/NullAudio.h"
@@ -12,7 +13,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/EngineTypes.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/scene/CoreTypes.h"
 
 #include <benchmark/benchmark.h>
@@ -25,8 +25,8 @@
 
 namespace {
 
-const char* const kSounds[] = {"BGM",     "IntroDay", "Key",    "Enter",   "Wrong",    "Answered", "Win",
-                               "End",     "TowardsPlayer", "Anomaly", "Glitch", "Sponsor", "Footstep", "Chime"};
+const char* const kSounds[] = {"BGM", "IntroDay",      "Key",     "Enter",  "Wrong",   "Answered", "Win",
+                               "End", "TowardsPlayer", "Anomaly", "Glitch", "Sponsor", "Footstep", "Chime"};
 
 std::string ReadRecipe(const std::string& name) {
   std::ifstream in(engine::AudioClipLibrary::RecipePath(name));
@@ -50,7 +50,8 @@ void BuildAllGameSounds(benchmark::State& state) {
     for (const auto& [name, text] : recipes) frames += Build(name, text);
   }
   // Seconds of sound made per second of work.
-  state.counters["audio_s"] = benchmark::Counter(static_cast<double>(frames) / engine::AudioClip::kSampleRate, benchmark::Counter::kIsRate);
+  state.counters["audio_s"] =
+      benchmark::Counter(static_cast<double>(frames) / engine::AudioClip::kSampleRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BuildAllGameSounds)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,9 @@
 // objects, whose time per object should not grow with the depth.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/runtime/EngineTypes.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -21,9 +21,10 @@ using engine::Json;
 
 // A desk: a body with a renderer and nine planks below it, each with a renderer; ten objects.
 Json DeskObject(int index) {
-  Json desk = {{"name", "Desk (" + std::to_string(index) + ")"},
-               {"transform", {{"position", {index % 10 * 1.5, 0, index / 10 * 1.2}}, {"rotation", {0, 90, 0}}}},
-               {"components", Json::array({{{"type", "MeshRenderer"}, {"mesh", "Box"}, {"color", "#8B5A2B"}, {"isStatic", true}}})}};
+  Json desk = {
+      {"name", "Desk (" + std::to_string(index) + ")"},
+      {"transform", {{"position", {index % 10 * 1.5, 0, index / 10 * 1.2}}, {"rotation", {0, 90, 0}}}},
+      {"components", Json::array({{{"type", "MeshRenderer"}, {"mesh", "Box"}, {"color", "#8B5A2B"}, {"isStatic", true}}})}};
   Json parts = Json::array();
   for (int p = 0; p < 9; ++p)
     parts.push_back({{"name", "Plank " + std::to_string(p)},
@@ -73,7 +74,9 @@ void LoadScene(benchmark::State& state, const std::string& text) {
   engine::SceneLoader::SetAssetsRoot(root.string());
 
   engine::Engine e;
-  e.SetSceneSource([&](const std::string& name, engine::Scene& into) { return engine::SceneLoader::LoadSceneText(text, name + ".json", into); });
+  e.SetSceneSource([&](const std::string& name, engine::Scene& into) {
+    return engine::SceneLoader::LoadSceneText(text, name + ".json", into);
+  });
   size_t objects = 0;
   for (auto _ : state) {
     // Each load also destroys the previous copy, as a scene change would.

@@ -2,9 +2,10 @@
 // widgets, and the per-frame pointer pass over the same canvas.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/EngineTypes.h"
+#include "engine/scene/CoreTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
-#include "engine/scene/CoreTypes.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

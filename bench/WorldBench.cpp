@@ -36,8 +36,8 @@ void PhysicsStep(benchmark::State& state) {
   ContactCounter* counter = nullptr;
   for (int i = 0; i < count; ++i) {
     GameObject* o = GameObject::Create("C");
-    o->transform().localPosition = Vector3(engine::Random::Range(-6.0f, 6.0f), engine::Random::Range(0.0f, 2.0f),
-                                           engine::Random::Range(-5.0f, 5.0f));
+    o->transform().localPosition =
+        Vector3(engine::Random::Range(-6.0f, 6.0f), engine::Random::Range(0.0f, 2.0f), engine::Random::Range(-5.0f, 5.0f));
     if (i % 2 == 0) {
       o->transform().localRotation = engine::math::Euler(0.0f, engine::Random::Range(0.0f, 90.0f), 0.0f);
       auto& box = o->AddComponent<engine::BoxCollider>();

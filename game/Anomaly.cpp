@@ -5,9 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/SoundManager.h"
 #include "game/TeacherController.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <algorithm>
 

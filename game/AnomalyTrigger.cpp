@@ -7,10 +7,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/Anomaly.h"
 #include "game/PlayerMode.h"
 #include "game/SoundManager.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/SoundManager.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/SoundManager.h"
 
 namespace game {
 

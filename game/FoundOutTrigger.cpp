@@ -2,15 +2,15 @@
 #include "game/FoundOutTrigger.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/core/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Volume.h"
-#include "game/PlayerMode.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/PlayerMode.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -80,8 +80,7 @@ void FoundOutTrigger::Update() {
     }
     const float t = engine::math::Clamp01(engine::Time::deltaTime * lerpSpeed);
     vignette->vignetteIntensity += (targetIntensity - vignette->vignetteIntensity) * t;
-    if (chromatic)
-      chromatic->chromaticAberrationIntensity += (targetIntensity - chromatic->chromaticAberrationIntensity) * t;
+    if (chromatic) chromatic->chromaticAberrationIntensity += (targetIntensity - chromatic->chromaticAberrationIntensity) * t;
   }
   if (foundOut) foundOutTime -= engine::Time::deltaTime;
   if (foundOutTime <= 0) GameOver();

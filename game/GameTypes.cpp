@@ -1,8 +1,9 @@
 // The list of the game's component types, registered once at start-up.
 #include "game/GameTypes.h"
 
-#include "engine/runtime/EngineTypes.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/Anomaly.h"
 #include "game/AnomalyTrigger.h"
 #include "game/ClassroomTextures.h"
@@ -15,12 +16,11 @@
 #include "game/PlayerMode.h"
 #include "game/RandomAnswer.h"
 #include "game/ShakeCamera.h"
-#include "game/SoundManager.h"
-#include "game/YearTip.h"
 #include "game/ShowSponsor.h"
+#include "game/SoundManager.h"
 #include "game/TeacherController.h"
 #include "game/Timer.h"
-#include "engine/scene/TypeBuilder.h"
+#include "game/YearTip.h"
 
 namespace game {
 

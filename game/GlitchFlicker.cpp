@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/AnomalyTrigger.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/AnomalyTrigger.h"
 
 namespace game {
 

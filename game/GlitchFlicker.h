@@ -6,8 +6,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
-#include "engine/core/Xorshift32.h"
 #include "engine/core/ReflectFwd.h"
+#include "engine/core/Xorshift32.h"
 
 #include <vector>
 

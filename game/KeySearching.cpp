@@ -2,10 +2,11 @@
 #include "game/KeySearching.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
-#include "engine/core/Input.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -13,7 +14,6 @@
 #include "game/RandomAnswer.h"
 #include "game/SoundManager.h"
 #include "game/TeacherController.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <algorithm>
 #include <functional>
@@ -40,7 +40,7 @@ void KeySearching::Start() {
   Require(searchBar, "searchBar");
   if (!Require(qte, "qte", "the pad is not wired")) return;
   const std::function<void()> handlers[] = {
-      [this] { PressQ(); },           [this] { PressLetter(u'W'); }, [this] { PressE(); },
+      [this] { PressQ(); },          [this] { PressLetter(u'W'); }, [this] { PressE(); },
       [this] { PressLetter(u'A'); }, [this] { PressLetter(u'S'); }, [this] { PressLetter(u'D'); },
   };
   for (int i = 0; i < 6; ++i) {
@@ -157,7 +157,6 @@ void KeySearching::ShowPrompt(const char* text, const engine::Color& colour) {
   letterText->SetText(text);
   letterText->SetColor(colour);
 }
-
 
 void KeySearching::Reflect(engine::TypeBuilder<KeySearching>& t) {
   t.Static("randomize", &KeySearching::randomize)

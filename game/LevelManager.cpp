@@ -20,8 +20,7 @@ void LevelManager::UnLockLevel(int level) {
 void RegisterLevelManager() {
   engine::StaticsBuilder(engine::TypeRegistry::Get().RegisterStatics("LevelManager"))
       .StaticProperty<int>(
-          "curLevel", [] { return LevelManager::instance().GetCurLevel(); },
-          [](int v) { LevelManager::instance().curLevel = v; });
+          "curLevel", [] { return LevelManager::instance().GetCurLevel(); }, [](int v) { LevelManager::instance().curLevel = v; });
 }
 
 }  // namespace game

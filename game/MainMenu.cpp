@@ -6,9 +6,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "game/SoundManager.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 
@@ -100,9 +100,7 @@ void MainMenu::CheckPanel() {
     if (helpPanels[i]) helpPanels[i]->SetActive(static_cast<int>(i) == currentPanel);
 }
 
-void MainMenu::SFX() {
-  SoundManager::PlayInScene("Key");
-}
+void MainMenu::SFX() { SoundManager::PlayInScene("Key"); }
 
 void MainMenu::Quit() { engine::Application::Quit(); }
 

@@ -2,9 +2,10 @@
 #include "game/PlayerMode.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/Input.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
@@ -12,7 +13,6 @@
 #include "game/ShakeCamera.h"
 #include "game/SoundManager.h"
 #include "game/Timer.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <algorithm>
 #include <functional>
@@ -399,9 +399,7 @@ void PlayerMode::EndGame() {
 
 // --- helpers ---
 
-void PlayerMode::PlaySound(const std::string& name) {
-  SoundManager::PlayInScene(name);
-}
+void PlayerMode::PlaySound(const std::string& name) { SoundManager::PlayInScene(name); }
 
 void PlayerMode::ShowGuides(bool sheet, bool idle, bool phone) {
   SetActive(guideButton, sheet);

@@ -6,8 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
-#include "engine/render/Camera.h"
 #include "engine/core/ReflectFwd.h"
+#include "engine/render/Camera.h"
 
 #include <optional>
 #include <string>

@@ -6,12 +6,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/KeySearching.h"
 #include "game/PlayerMode.h"
 #include "game/SoundManager.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <string>
 
@@ -35,9 +35,7 @@ void RandomAnswer::SetText(engine::ui::Text* label, const std::string& text) {
   if (label) label->SetText(text);
 }
 
-void RandomAnswer::ShowCount() {
-  SetText(questionsNumber, std::to_string(question) + " / " + std::to_string(questionCount()));
-}
+void RandomAnswer::ShowCount() { SetText(questionsNumber, std::to_string(question) + " / " + std::to_string(questionCount())); }
 
 void RandomAnswer::Start() {
   answerHeld.fill(false);
@@ -161,8 +159,7 @@ void RandomAnswer::Reflect(engine::TypeBuilder<RandomAnswer>& t) {
       .Private("cheated", &RandomAnswer::cheated)
       .Field("answer", &RandomAnswer::answer)
       .Field("holdTime", &RandomAnswer::holdTime)
-      .ReadOnly("answerHeld",
-                [](const RandomAnswer& r) { return std::vector<bool>(r.answerHeld.begin(), r.answerHeld.end()); })
+      .ReadOnly("answerHeld", [](const RandomAnswer& r) { return std::vector<bool>(r.answerHeld.begin(), r.answerHeld.end()); })
       .Private("timers", &RandomAnswer::timers)
       .Private("correct", &RandomAnswer::correct)
       .Private("wrong", &RandomAnswer::wrong);

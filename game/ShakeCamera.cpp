@@ -2,9 +2,9 @@
 // screen, for setShakeTime seconds of game time; then the viewport is whole again.
 #include "game/ShakeCamera.h"
 
+#include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/core/Input.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace game {

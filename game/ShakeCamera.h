@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/render/Camera.h"
 #include "engine/core/ReflectFwd.h"
+#include "engine/render/Camera.h"
 
 namespace game {
 

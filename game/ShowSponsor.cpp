@@ -2,14 +2,14 @@
 #include "game/ShowSponsor.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/core/Input.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Slider.h"
 #include "game/PlayerMode.h"
 #include "game/SoundManager.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace game {
 
@@ -23,7 +23,8 @@ void ShowSponsor::Start() {
   Require(sponsorObj, "sponsorObj");
   if (displaySponsor.empty()) Log::Error("ShowSponsor on '{}': displaySponsor is empty", gameObject().path());
   for (size_t i = 0; i < displaySponsor.size(); ++i)
-    if (!displaySponsor[i]) Require(displaySponsor[i], fmt::format("displaySponsor element {}", i));  // the name is made only when missing
+    if (!displaySponsor[i])
+      Require(displaySponsor[i], fmt::format("displaySponsor element {}", i));  // the name is made only when missing
   Require(progressBar, "progressBar");
 }
 
@@ -97,9 +98,7 @@ void ShowSponsor::PlaySponsor() {
   SoundManager::PlayInScene("Sponsor");
 }
 
-void ShowSponsor::PauseSponsor() {
-  SoundManager::PauseInScene("Sponsor");
-}
+void ShowSponsor::PauseSponsor() { SoundManager::PauseInScene("Sponsor"); }
 
 void ShowSponsor::StopSponsor() {
   musicStarted = false;

@@ -10,11 +10,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/Anomaly.h"
 #include "game/PlayerMode.h"
 #include "game/ShowSponsor.h"
 #include "game/SoundManager.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <glm/geometric.hpp>
 
@@ -42,8 +42,8 @@ bool TeacherController::HasPoints(const std::vector<engine::Ref<Transform>>& lis
   for (Transform* t : list)
     if (t) ++usable;
   if (usable == list.size() && list.size() >= least) return true;
-  Log::Error("TeacherController on '{}': {} needs at least {} assigned point{} (has {} of {})", gameObject().path(), field,
-             least, least == 1 ? "" : "s", usable, list.size());
+  Log::Error("TeacherController on '{}': {} needs at least {} assigned point{} (has {} of {})", gameObject().path(), field, least,
+             least == 1 ? "" : "s", usable, list.size());
   return false;
 }
 
@@ -97,8 +97,7 @@ float TeacherController::AgentSpeed() const { return agent ? glm::length(agent->
 
 void TeacherController::Update() {
   // 1. Arrival starts one dwell.
-  if (agent && !agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance && !isWaiting &&
-      !waitTimeCoroutine)
+  if (agent && !agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance && !isWaiting && !waitTimeCoroutine)
     waitTimeCoroutine = StartSequence(WaitBeforeNextMove());
 
   // 2. Dwell turn.
@@ -218,7 +217,6 @@ void TeacherController::ContinueGame() {
   MoveToRandomPatrolPoint();
   waitTimeCoroutine = StartSequence(WaitBeforeNextMove());
 }
-
 
 void TeacherController::Reflect(engine::TypeBuilder<TeacherController>& t) {
   auto held = [](engine::SequenceHandle TeacherController::*member) {

@@ -4,9 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"
 #include "game/PlayerMode.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <cmath>
 #include <fmt/format.h>

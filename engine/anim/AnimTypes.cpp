@@ -1,7 +1,7 @@
 // Registers the anim module's component types with the type registry.
+#include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidRig.h"
-#include "engine/anim/AnimTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/TypeBuilder.h"
 

@@ -48,8 +48,7 @@ void Animator::SetParameterList(const std::string& text) {
     errno = 0;
     float number = value.empty() ? 0.0f : std::strtof(value.c_str(), &stop);
     if (eq == 0 || eq == std::string::npos || value.empty() || *stop != '\0' || errno != 0) {
-      Log::Warning("Animator on '{}': field parameters: \"{}\" is not name=number; left out",
-                   gameObject().path(), token);
+      Log::Warning("Animator on '{}': field parameters: \"{}\" is not name=number; left out", gameObject().path(), token);
       continue;
     }
     parsed[token.substr(0, eq)] = number;

@@ -19,11 +19,11 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 constexpr float kBreathsPerSecond = 0.25f;
-constexpr float kHipHeight = 0.53f;  // of the height, standing
+constexpr float kHipHeight = 0.53f;    // of the height, standing
 constexpr float kSeatHeight = 0.285f;  // pelvis over the floor when seated: shin and foot
 
-const char* kJointNames[] = {"Pelvis", "Chest", "Head", "LeftHip", "RightHip", "LeftKnee", "RightKnee",
-                             "LeftShoulder", "RightShoulder", "LeftElbow", "RightElbow"};
+const char* kJointNames[] = {"Pelvis",    "Chest",        "Head",          "LeftHip",   "RightHip",  "LeftKnee",
+                             "RightKnee", "LeftShoulder", "RightShoulder", "LeftElbow", "RightElbow"};
 
 Quaternion Pitch(float degrees) { return math::AngleAxis(degrees, Vector3(1, 0, 0)); }
 
@@ -97,8 +97,7 @@ bool HumanoidRig::BindExisting() {
     found[i] = parent ? parent->Find(plan[i].name) : nullptr;
     if (!found[i]) {
       if (i > 0)
-        Log::Warning("HumanoidRig on '{}': the existing rig lacks '{}'; building a new one", gameObject().path(),
-                     plan[i].name);
+        Log::Warning("HumanoidRig on '{}': the existing rig lacks '{}'; building a new one", gameObject().path(), plan[i].name);
       return false;
     }
   }

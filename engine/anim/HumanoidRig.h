@@ -56,13 +56,26 @@ class HumanoidRig : public Behaviour {
   enum class Slot { None, Shirt, Trousers, Skin, Hair, Shoe };
   struct PartPlan {
     std::string name;
-    int parent;  // index into the plan; -1 for the rig's own object
+    int parent;        // index into the plan; -1 for the rig's own object
     const char* mesh;  // null for a joint
     Slot slot;
     Vector3 position;  // in units of height
     Vector3 scale;     // in units of height (meshes only)
   };
-  enum Joint { Pelvis, Chest, Head, LeftHip, RightHip, LeftKnee, RightKnee, LeftShoulder, RightShoulder, LeftElbow, RightElbow, JointCount };
+  enum Joint {
+    Pelvis,
+    Chest,
+    Head,
+    LeftHip,
+    RightHip,
+    LeftKnee,
+    RightKnee,
+    LeftShoulder,
+    RightShoulder,
+    LeftElbow,
+    RightElbow,
+    JointCount
+  };
 
   static const std::vector<PartPlan>& Plan();
   bool BindExisting();

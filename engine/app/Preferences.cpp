@@ -3,8 +3,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/FileIO.h"
-#include "engine/scene/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/scene/JsonText.h"
 
 #include <cfloat>
 #include <climits>

@@ -14,10 +14,7 @@
 
 namespace engine {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 AudioClipLibrary& AudioClipLibrary::Get() {
   static AudioClipLibrary library;
@@ -48,8 +45,10 @@ std::shared_ptr<const AudioClip> AudioClipLibrary::Load(const std::string& name)
     Log::Warning("audio clip '{}': no recipe at {}", name, path);
   } else {
     Result<SynthRecipe> recipe = SynthRecipe::ParseText(*text, path);
-    if (recipe) clip = Synth::Build(name, *recipe);
-    else Log::Warning("audio clip '{}' not built: {}", name, recipe.error());
+    if (recipe)
+      clip = Synth::Build(name, *recipe);
+    else
+      Log::Warning("audio clip '{}' not built: {}", name, recipe.error());
   }
   clips_[name] = Entry{clip, true};
   return clip;

@@ -111,8 +111,8 @@ void AudioSource::Spatialize(const AudioListenerPose* ear) {
   if (!std::isfinite(farthest) || farthest < nearest) farthest = std::isfinite(farthest) ? nearest : std::max(nearest, 20.0f);
   if ((nearest != minDistance || farthest != maxDistance) && !warnedDistances_) {
     warnedDistances_ = true;
-    Log::Warning("AudioSource on '{}': minDistance {} and maxDistance {} make no distance range; using {} to {}", gameObject().path(), minDistance,
-                 maxDistance, nearest, farthest);
+    Log::Warning("AudioSource on '{}': minDistance {} and maxDistance {} make no distance range; using {} to {}",
+                 gameObject().path(), minDistance, maxDistance, nearest, farthest);
   }
   // The distance is taken in the world, so that a listener turning in place leaves the level
   // exactly as it was; the side comes from the offset in the listener's axes (+x its right).
@@ -212,7 +212,8 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShotClip, floa
   if (!device || !oneShotClip) return;
   VoiceId voice = device->CreateVoice();
   if (voice == kNoVoice) {
-    Log::Warning("AudioSource on '{}': the audio device has no voice left for a one-shot of '{}'", gameObject().path(), oneShotClip->name());
+    Log::Warning("AudioSource on '{}': the audio device has no voice left for a one-shot of '{}'", gameObject().path(),
+                 oneShotClip->name());
     return;
   }
   const float scale = std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 0.0f;
@@ -228,7 +229,8 @@ bool AudioSource::isPlaying() const {
   if (!system_ || !system_->backend()) return false;
   const AudioBackend& device = *system_->backend();
   if (voice_ != kNoVoice && device.State(voice_) == VoiceState::Playing) return true;
-  return std::any_of(oneShots_.begin(), oneShots_.end(), [&](const OneShot& s) { return device.State(s.voice) == VoiceState::Playing; });
+  return std::any_of(oneShots_.begin(), oneShots_.end(),
+                     [&](const OneShot& s) { return device.State(s.voice) == VoiceState::Playing; });
 }
 
 float AudioSource::time() const {

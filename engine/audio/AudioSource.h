@@ -20,10 +20,10 @@
 // the audio step of the frame; loop and clip changes take effect at the next Play.
 #pragma once
 
-#include "engine/core/ReflectFwd.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Component.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <memory>
 #include <optional>

@@ -101,8 +101,6 @@ void AudioSystem::Register(AudioListener& listener) {
   if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
 }
 
-void AudioSystem::Unregister(AudioListener& listener) {
-  std::erase(listeners_, &listener);
-}
+void AudioSystem::Unregister(AudioListener& listener) { std::erase(listeners_, &listener); }
 
 }  // namespace engine

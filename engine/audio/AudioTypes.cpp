@@ -1,10 +1,10 @@
 // Registers the audio module's component types with the type registry: AudioSource,
 // AudioListener, and the class-wide "AudioMixer" values masterVolume, musicVolume and effectsVolume for the console.
+#include "engine/audio/AudioTypes.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/TypeBuilder.h"
 

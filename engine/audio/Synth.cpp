@@ -18,7 +18,6 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Pitch, filter and vibrato change slowly; recomputing them every block keeps rendering cheap.
 constexpr int kBlock = 32;
 
-
 // One period of a sine, read with linear interpolation: far cheaper than std::sin per sample
 // and within 3e-7 of it.
 class SineTable {
@@ -82,8 +81,12 @@ float Oscillate(double phase, double dt, float duty) {
 class EnvelopeShape {
  public:
   EnvelopeShape(const SynthEnvelope& e, double held)
-      : attack_(e.attack), decay_(e.decay), decayEnd_(static_cast<double>(e.attack) + e.decay), sustain_(e.sustain),
-        release_(e.release), held_(held) {
+      : attack_(e.attack),
+        decay_(e.decay),
+        decayEnd_(static_cast<double>(e.attack) + e.decay),
+        sustain_(e.sustain),
+        release_(e.release),
+        held_(held) {
     releaseFrom_ = HeldLevel(held);
   }
   float At(double t) const {
@@ -117,18 +120,10 @@ struct Biquad {
     double cw = std::cos(w), alpha = std::sin(w) / (2.0 * q);
     double a0 = 1.0 + alpha;
     switch (type) {
-      case FilterType::LowPass:
-        b0 = (1.0 - cw) * 0.5, b1 = 1.0 - cw, b2 = (1.0 - cw) * 0.5;
-        break;
-      case FilterType::HighPass:
-        b0 = (1.0 + cw) * 0.5, b1 = -(1.0 + cw), b2 = (1.0 + cw) * 0.5;
-        break;
-      case FilterType::BandPass:
-        b0 = alpha, b1 = 0.0, b2 = -alpha;
-        break;
-      case FilterType::None:
-        b0 = a0, b1 = b2 = 0.0;
-        break;
+      case FilterType::LowPass: b0 = (1.0 - cw) * 0.5, b1 = 1.0 - cw, b2 = (1.0 - cw) * 0.5; break;
+      case FilterType::HighPass: b0 = (1.0 + cw) * 0.5, b1 = -(1.0 + cw), b2 = (1.0 + cw) * 0.5; break;
+      case FilterType::BandPass: b0 = alpha, b1 = 0.0, b2 = -alpha; break;
+      case FilterType::None: b0 = a0, b1 = b2 = 0.0; break;
     }
     b0 /= a0, b1 /= a0, b2 /= a0;
     a1 = -2.0 * cw / a0;

@@ -77,7 +77,8 @@ class Reader {
     if (it == obj.end()) return true;
     if (it->is_number()) return Number(obj, where, key, 0.0, 20000.0, out);
     if (it->is_string()) {
-      if (!NoteFrequency(it->get<std::string>(), out)) return Fail(Join(where, key), "unknown note name '" + it->get<std::string>() + "'");
+      if (!NoteFrequency(it->get<std::string>(), out))
+        return Fail(Join(where, key), "unknown note name '" + it->get<std::string>() + "'");
       return true;
     }
     return Fail(Join(where, key), "expected Hz or a note name such as \"A4\"");
@@ -87,7 +88,6 @@ class Reader {
   const std::string& file_;
   std::string error_;
 };
-
 
 bool ReadWave(Reader& r, const Json& layer, const std::string& where, Waveform& wave) {
   auto it = layer.find("wave");
@@ -130,12 +130,17 @@ bool ReadFilter(Reader& r, const Json& layer, const std::string& where, SynthLay
   std::string at = Join(where, "filter");
   if (!r.Object(*it, at) || !r.OnlyKeys(*it, at, {"type", "cutoff", "cutoffEnd", "q"})) return false;
   auto type = it->find("type");
-  if (type == it->end() || !type->is_string()) return r.Fail(Join(at, "type"), "expected \"lowpass\", \"highpass\" or \"bandpass\"");
+  if (type == it->end() || !type->is_string())
+    return r.Fail(Join(at, "type"), "expected \"lowpass\", \"highpass\" or \"bandpass\"");
   const std::string t = type->get<std::string>();
-  if (t == "lowpass") out.filter = FilterType::LowPass;
-  else if (t == "highpass") out.filter = FilterType::HighPass;
-  else if (t == "bandpass") out.filter = FilterType::BandPass;
-  else return r.Fail(Join(at, "type"), "expected \"lowpass\", \"highpass\" or \"bandpass\", got \"" + t + "\"");
+  if (t == "lowpass")
+    out.filter = FilterType::LowPass;
+  else if (t == "highpass")
+    out.filter = FilterType::HighPass;
+  else if (t == "bandpass")
+    out.filter = FilterType::BandPass;
+  else
+    return r.Fail(Join(at, "type"), "expected \"lowpass\", \"highpass\" or \"bandpass\", got \"" + t + "\"");
   if (!it->contains("cutoff")) return r.Fail(Join(at, "cutoff"), "missing");
   return r.Number(*it, at, "cutoff", 10.0, 20000.0, out.cutoff) && r.Number(*it, at, "cutoffEnd", 10.0, 20000.0, out.cutoffEnd) &&
          r.Number(*it, at, "q", 0.1, 30.0, out.q);
@@ -273,8 +278,9 @@ bool ReadScatter(Reader& r, const Json& layer, const std::string& where, SynthLa
   double span = 0.0, low = 0.0, high = 0.0, minDur = 0.02, maxDur = 0.1;
   if (!sc.contains("count")) return r.Fail(Join(at, "count"), "missing");
   if (!sc.contains("span")) return r.Fail(Join(at, "span"), "missing");
-  if (!r.Number(sc, at, "count", 1.0, static_cast<double>(kMaxNotes), count) || !r.Number(sc, at, "span", 0.001, SynthRecipe::kMaxLength, span) ||
-      !r.Pitch(sc, at, "low", low) || !r.Pitch(sc, at, "high", high) || !r.Number(sc, at, "minDuration", 0.001, 30.0, minDur) ||
+  if (!r.Number(sc, at, "count", 1.0, static_cast<double>(kMaxNotes), count) ||
+      !r.Number(sc, at, "span", 0.001, SynthRecipe::kMaxLength, span) || !r.Pitch(sc, at, "low", low) ||
+      !r.Pitch(sc, at, "high", high) || !r.Number(sc, at, "minDuration", 0.001, 30.0, minDur) ||
       !r.Number(sc, at, "maxDuration", 0.001, 30.0, maxDur))
     return false;
   if (high < low) return r.Fail(Join(at, "high"), "must not be below low");
@@ -298,7 +304,8 @@ bool ReadScatter(Reader& r, const Json& layer, const std::string& where, SynthLa
 bool ReadSingle(Reader& r, const Json& layer, const std::string& where, SynthLayer& out) {
   if (layer.contains("freq") && layer.contains("note")) return r.Fail(Join(where, "note"), "give either freq or note, not both");
   double hz = 0.0, hzEnd = 0.0, duration = 0.0;
-  if (!r.Pitch(layer, where, "freq", hz) || !r.Pitch(layer, where, "note", hz) || !r.Pitch(layer, where, "freqEnd", hzEnd)) return false;
+  if (!r.Pitch(layer, where, "freq", hz) || !r.Pitch(layer, where, "note", hz) || !r.Pitch(layer, where, "freqEnd", hzEnd))
+    return false;
   if (!layer.contains("duration")) return r.Fail(Join(where, "duration"), "missing (or give notes or scatter)");
   if (!r.Number(layer, where, "duration", 0.001, SynthRecipe::kMaxLength, duration)) return false;
   if (out.wave != Waveform::Noise && hz <= 0.0) return r.Fail(Join(where, "freq"), "a pitched wave needs freq or note above 0");
@@ -317,22 +324,23 @@ bool ReadSingle(Reader& r, const Json& layer, const std::string& where, SynthLay
 
 bool ReadLayer(Reader& r, const Json& layer, const std::string& where, int index, double tempo, SynthLayer& out) {
   if (!r.Object(layer, where)) return false;
-  if (!r.OnlyKeys(layer, where,
-                  {"wave", "volume", "pan", "start", "env", "duty", "voices", "detune", "sweep", "sweepTime", "vibrato", "tremolo",
-                   "filter", "crush", "seed", "freq", "note", "freqEnd", "duration", "notes", "tempo", "gate", "transpose", "repeat",
-                   "scatter"}))
+  if (!r.OnlyKeys(layer, where, {"wave",      "volume",  "pan",     "start",  "env",       "duty",   "voices", "detune", "sweep",
+                                 "sweepTime", "vibrato", "tremolo", "filter", "crush",     "seed",   "freq",   "note",   "freqEnd",
+                                 "duration",  "notes",   "tempo",   "gate",   "transpose", "repeat", "scatter"}))
     return false;
   out.seed = static_cast<uint32_t>(index + 1);
   if (!ReadWave(r, layer, where, out.wave) || !r.Number(layer, where, "volume", 0.0, 4.0, out.volume) ||
-      !r.Number(layer, where, "pan", -1.0, 1.0, out.pan) || !r.Number(layer, where, "start", 0.0, SynthRecipe::kMaxLength, out.start) ||
-      !ReadEnvelope(r, layer, where, out.env) || !r.Number(layer, where, "duty", 0.05, 0.95, out.duty) ||
-      !r.Number(layer, where, "voices", 1.0, 8.0, out.voices) || !r.Number(layer, where, "detune", 0.0, 200.0, out.detune) ||
-      !r.Number(layer, where, "sweep", -96.0, 96.0, out.sweep) || !r.Number(layer, where, "sweepTime", 0.0, 60.0, out.sweepTime) ||
+      !r.Number(layer, where, "pan", -1.0, 1.0, out.pan) ||
+      !r.Number(layer, where, "start", 0.0, SynthRecipe::kMaxLength, out.start) || !ReadEnvelope(r, layer, where, out.env) ||
+      !r.Number(layer, where, "duty", 0.05, 0.95, out.duty) || !r.Number(layer, where, "voices", 1.0, 8.0, out.voices) ||
+      !r.Number(layer, where, "detune", 0.0, 200.0, out.detune) || !r.Number(layer, where, "sweep", -96.0, 96.0, out.sweep) ||
+      !r.Number(layer, where, "sweepTime", 0.0, 60.0, out.sweepTime) ||
       !ReadRateDepth(r, layer, where, "vibrato", 12.0, out.vibratoRate, out.vibratoDepth) ||
       !ReadRateDepth(r, layer, where, "tremolo", 1.0, out.tremoloRate, out.tremoloDepth) || !ReadFilter(r, layer, where, out) ||
       !ReadCrush(r, layer, where, out) || !r.Number(layer, where, "seed", 0.0, 4294967295.0, out.seed))
     return false;
-  const int ways = layer.contains("notes") + layer.contains("scatter") + (layer.contains("duration") || layer.contains("freq") || layer.contains("note"));
+  const int ways = layer.contains("notes") + layer.contains("scatter") +
+                   (layer.contains("duration") || layer.contains("freq") || layer.contains("note"));
   if (ways > 1) return r.Fail(where, "give one of notes, scatter, or freq/note with duration");
   if (layer.contains("notes")) return ReadSequence(r, layer, where, tempo, out);
   for (const char* key : {"tempo", "gate", "transpose", "repeat"})
@@ -417,7 +425,8 @@ Result<SynthRecipe> SynthRecipe::Parse(const Json& json, const std::string& file
     return done(false);
   if (auto echo = json.find("echo"); echo != json.end()) {
     if (!r.Object(*echo, "echo") || !r.OnlyKeys(*echo, "echo", {"delay", "feedback", "mix"}) ||
-        !r.Number(*echo, "echo", "delay", 0.001, 5.0, recipe.echoDelay) || !r.Number(*echo, "echo", "feedback", 0.0, 0.95, recipe.echoFeedback) ||
+        !r.Number(*echo, "echo", "delay", 0.001, 5.0, recipe.echoDelay) ||
+        !r.Number(*echo, "echo", "feedback", 0.0, 0.95, recipe.echoFeedback) ||
         !r.Number(*echo, "echo", "mix", 0.0, 1.0, recipe.echoMix))
       return done(false);
     if (recipe.echoDelay <= 0.0) return done(r.Fail("echo.delay", "missing"));
@@ -430,7 +439,8 @@ Result<SynthRecipe> SynthRecipe::Parse(const Json& json, const std::string& file
     SynthLayer layer;
     if (!ReadLayer(r, (*layers)[i], fmt::format("layers[{}]", i), static_cast<int>(i), tempo, layer)) return done(false);
     notes += layer.notes.size();
-    if (notes > kMaxNotes) return done(r.Fail(fmt::format("layers[{}]", i), fmt::format("more than {} notes in the recipe", kMaxNotes)));
+    if (notes > kMaxNotes)
+      return done(r.Fail(fmt::format("layers[{}]", i), fmt::format("more than {} notes in the recipe", kMaxNotes)));
     recipe.layers.push_back(std::move(layer));
   }
   if (recipe.length <= 0.0) {
@@ -442,11 +452,13 @@ Result<SynthRecipe> SynthRecipe::Parse(const Json& json, const std::string& file
     }
     if (!recipe.loop) end += recipe.EchoRepeats() * recipe.echoDelay;
     recipe.length = end;
-    if (end > kMaxLength) return done(r.Fail("length", fmt::format("the layers last {:.1f} s, longer than {} s", end, kMaxLength)));
+    if (end > kMaxLength)
+      return done(r.Fail("length", fmt::format("the layers last {:.1f} s, longer than {} s", end, kMaxLength)));
   }
   if (int64_t cost = recipe.RenderCost(); cost > kMaxRenderCost)
-    return done(r.Fail("", fmt::format("rendering would work out {} samples (notes x voices, tracks, echoes), more than the {} allowed",
-                                       cost, kMaxRenderCost)));
+    return done(
+        r.Fail("", fmt::format("rendering would work out {} samples (notes x voices, tracks, echoes), more than the {} allowed",
+                               cost, kMaxRenderCost)));
   return done(true);
 }
 

@@ -72,8 +72,8 @@ struct SynthLayer {
   SynthEnvelope env;
   float duty = 0.5f;
   int voices = 1;
-  float detune = 0.0f;  // cents between the outermost unison voices
-  float sweep = 0.0f;   // semitones per note
+  float detune = 0.0f;     // cents between the outermost unison voices
+  float sweep = 0.0f;      // semitones per note
   double sweepTime = 0.0;  // 0: over the note's held time
   float vibratoRate = 0.0f, vibratoDepth = 0.0f;
   float tremoloRate = 0.0f, tremoloDepth = 0.0f;

@@ -14,8 +14,8 @@ namespace engine {
 class CommandLine {
  public:
   struct Word {
-    std::string text;    // without quotes, escapes applied
-    size_t begin = 0;    // offsets of the word in line(), quotes included
+    std::string text;  // without quotes, escapes applied
+    size_t begin = 0;  // offsets of the word in line(), quotes included
     size_t end = 0;
     bool quoted = false;
   };

@@ -3,21 +3,20 @@
 #include "engine/console/Console.h"
 
 #include "engine/app/Application.h"
-#include "engine/core/FileIO.h"
-#include "engine/core/Platform.h"
-#include "engine/scene/JsonText.h"
 #include "engine/console/ConsoleInput.h"
 #include "engine/console/ConsoleTarget.h"
 #include "engine/console/ConsoleTypes.h"
 #include "engine/console/ValueText.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Random.h"
-#include "engine/core/Input.h"
 #include "engine/core/Text.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/ScenePath.h"
 
 #include <cerrno>
@@ -125,7 +124,8 @@ ConsoleResult MotionOutOfRange(const CommandLine& line) {
 
 ConsoleResult CmdMouse(Console&, const CommandLine& line) {
   double dx = 0, dy = 0;
-  if (line.size() < 2 || line.size() > 3 || !Console::ParseNumber(line[1], dx) || (line.size() == 3 && !Console::ParseNumber(line[2], dy)))
+  if (line.size() < 2 || line.size() > 3 || !Console::ParseNumber(line[1], dx) ||
+      (line.size() == 3 && !Console::ParseNumber(line[2], dy)))
     return Usage(line);
   if (!InMotionRange(dx) || !InMotionRange(dy)) return MotionOutOfRange(line);
   Input::QueueMouseMotion(static_cast<float>(dx), static_cast<float>(dy));
@@ -192,7 +192,8 @@ ConsoleResult CmdActive(Console&, const CommandLine& line) {
 
 bool IsNumeric(FieldKind k) { return k == FieldKind::Int || k == FieldKind::Float; }
 bool IsVector(FieldKind k) {
-  return k == FieldKind::Vector2 || k == FieldKind::Vector3 || k == FieldKind::Vector4 || k == FieldKind::Rotation || k == FieldKind::Color;
+  return k == FieldKind::Vector2 || k == FieldKind::Vector3 || k == FieldKind::Vector4 || k == FieldKind::Rotation ||
+         k == FieldKind::Color;
 }
 
 // Component-wise closeness; rotation angles compare around the circle (359.99996 ~= 0).
@@ -203,7 +204,8 @@ bool Near(FieldKind kind, const Json& a, const Json& b) {
   for (size_t i = 0; i < a.size(); ++i) {
     if (!a[i].is_number() || !b[i].is_number()) return false;
     double d = a[i].get<double>() - b[i].get<double>();
-    if (kind == FieldKind::Rotation) d = math::DeltaAngle(static_cast<float>(a[i].get<double>()), static_cast<float>(b[i].get<double>()));
+    if (kind == FieldKind::Rotation)
+      d = math::DeltaAngle(static_cast<float>(a[i].get<double>()), static_cast<float>(b[i].get<double>()));
     if (std::fabs(d) > kTolerance) return false;
   }
   return true;
@@ -259,8 +261,8 @@ ConsoleResult CmdExpect(Console&, const CommandLine& line) {
     pass = op == "<" ? a < b : op == "<=" ? a <= b : op == ">" ? a > b : a >= b;
   }
   if (pass) return ConsoleResult::Ok();
-  return ConsoleResult::Fail("expect failed: " + line.Rest(0) + " (actual " + ValueText::Print(field, actual) + ", expected " + op +
-                                 " " + ValueText::Print(field, expected) + ")",
+  return ConsoleResult::Fail("expect failed: " + line.Rest(0) + " (actual " + ValueText::Print(field, actual) + ", expected " +
+                                 op + " " + ValueText::Print(field, expected) + ")",
                              Console::kExitExpectFailed);
 }
 
@@ -405,7 +407,8 @@ ConsoleResult Console::RunFrames(int count) {
       requestedScene_.reset();
       Scene* now = e->activeScene();
       if (!now || now == before || now->name() != name)
-        return ConsoleResult::Fail("scene '" + name + "' did not load" + (e->lastLoadError().empty() ? "" : ": " + e->lastLoadError()));
+        return ConsoleResult::Fail("scene '" + name + "' did not load" +
+                                   (e->lastLoadError().empty() ? "" : ": " + e->lastLoadError()));
     }
   }
   if (quitAsked()) quitting_ = true;

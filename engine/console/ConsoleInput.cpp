@@ -3,7 +3,9 @@
 
 namespace engine {
 
-void ConsoleInput::After(int frames, std::function<void()> action) { pending_.push_back({frames < 1 ? 1 : frames, std::move(action)}); }
+void ConsoleInput::After(int frames, std::function<void()> action) {
+  pending_.push_back({frames < 1 ? 1 : frames, std::move(action)});
+}
 
 void ConsoleInput::LateUpdate() {
   std::vector<std::function<void()>> due;

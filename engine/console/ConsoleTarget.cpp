@@ -2,8 +2,8 @@
 #include "engine/console/ConsoleTarget.h"
 
 #include "engine/scene/GameObjectFields.h"
-#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/ScenePath.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include <fmt/format.h>
 
@@ -48,7 +48,8 @@ Result<ConsoleTarget> ConsoleTarget::Resolve(std::string_view text) {
   if (typeName == GameObjectFields::typeName) {
     out.field_ = GameObjectFields::Find(fieldName);
     if (!out.field_)
-      return Status::Fail("no value '" + std::string(fieldName) + "' on GameObject (name, tag, activeSelf, activeInHierarchy, path)");
+      return Status::Fail("no value '" + std::string(fieldName) +
+                          "' on GameObject (name, tag, activeSelf, activeInHierarchy, path)");
     out.owner_ = o;
     return out;
   }

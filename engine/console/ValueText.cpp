@@ -10,9 +10,7 @@ namespace engine {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool IsWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
 
 size_t VectorSize(FieldKind kind) {
@@ -306,7 +304,8 @@ std::string ValueText::Print(const FieldInfo& field, const Json& value) {
       if (value.is_array()) {
         std::string out = "(";
         for (size_t i = 0; i < value.size(); ++i)
-          out += (i ? ", " : "") + (value[i].is_number() ? FormatNumber(value[i].get<double>()) : value[i].dump(-1, ' ', false, Json::error_handler_t::replace));
+          out += (i ? ", " : "") + (value[i].is_number() ? FormatNumber(value[i].get<double>())
+                                                         : value[i].dump(-1, ' ', false, Json::error_handler_t::replace));
         return out + ")";
       }
       break;

@@ -3,10 +3,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Time.h"
-#include "engine/core/Input.h"
 
 #include <cassert>
 #include <cmath>

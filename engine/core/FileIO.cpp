@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -101,7 +101,11 @@ Result<std::string> ReadWholeFile(const std::string& path) {
     // A name the file system refuses (too long, say) is "no such file", not an exception.
     std::error_code ec;
     bool exists = std::filesystem::exists(path, ec);
-    return Result<std::string>::Fail("cannot read '" + path + "' (" + (exists ? "unreadable" : ec ? ec.message() : "no such file") + ")");
+    return Result<std::string>::Fail("cannot read '" + path + "' (" +
+                                     (exists ? "unreadable"
+                                      : ec   ? ec.message()
+                                             : "no such file") +
+                                     ")");
   }
   std::ostringstream s;
   s << in.rdbuf();

@@ -15,8 +15,8 @@ class FramePacer {
 
   // The display's refresh rate in hertz; 0 or less when unknown (then 60).
   explicit FramePacer(int refreshHz = 0)
-      : period_(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(
-            1.0 / (refreshHz > 0 ? refreshHz : kDefaultRefreshHz)))) {}
+      : period_(std::chrono::duration_cast<Duration>(
+            std::chrono::duration<double>(1.0 / (refreshHz > 0 ? refreshHz : kDefaultRefreshHz)))) {}
 
   Duration period() const { return period_; }
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <typeinfo>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -110,7 +110,7 @@ class GameObject {
   // The same walk, entering a child (with its subtree) when enters(child) holds, asked as the
   // child's parent is left; this object is always visited.
   template <typename Fn, typename Enters>
-    requires std::predicate<Enters&, const GameObject&>
+  requires std::predicate<Enters&, const GameObject&>
   bool ForEachInSubtree(Fn&& fn, Enters&& enters) const {
     // fn gets the objects to change, as Transform::children() hands them out, also from a const one.
     std::vector<GameObject*> stack{const_cast<GameObject*>(this)};
@@ -164,7 +164,7 @@ class GameObject {
   Scene* scene_ = nullptr;
   size_t poolIndex_ = 0;
   bool activeSelf_ = true;
-  bool live_ = false;   // part of the running game (its components receive entry points)
+  bool live_ = false;  // part of the running game (its components receive entry points)
   bool doomed_ = false;
   mutable std::shared_ptr<bool> alive_;  // shared with the Refs to it; made on first use
 };

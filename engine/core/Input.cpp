@@ -32,7 +32,7 @@ struct State {
   std::vector<TypedInput> typed;
   CursorLockMode lock = CursorLockMode::None;  // as the game asked
   bool captured = false;
-  bool visible = true;  // as the game asked
+  bool visible = true;                             // as the game asked
   CursorLockMode heldLock = CursorLockMode::None;  // what holds
   bool heldVisible = true;
   std::vector<Event> queue;
@@ -44,11 +44,14 @@ State& S() {
 }
 
 const char* const kKeyNames[kKeys] = {
-    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5",
-    "Alpha6", "Alpha7", "Alpha8", "Alpha9", "Space", "Escape", "Return", "Backspace", "Tab", "BackQuote",
-    "LeftShift", "RightShift", "LeftControl", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "PageUp",
-    "PageDown", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    "None",      "A",          "B",         "C",         "D",          "E",           "F",       "G",
+    "H",         "I",          "J",         "K",         "L",          "M",           "N",       "O",
+    "P",         "Q",          "R",         "S",         "T",          "U",           "V",       "W",
+    "X",         "Y",          "Z",         "Alpha0",    "Alpha1",     "Alpha2",      "Alpha3",  "Alpha4",
+    "Alpha5",    "Alpha6",     "Alpha7",    "Alpha8",    "Alpha9",     "Space",       "Escape",  "Return",
+    "Backspace", "Tab",        "BackQuote", "LeftShift", "RightShift", "LeftControl", "UpArrow", "DownArrow",
+    "LeftArrow", "RightArrow", "PageUp",    "PageDown",  "F1",         "F2",          "F3",      "F4",
+    "F5",        "F6",         "F7",        "F8",        "F9",         "F10",         "F11",     "F12"};
 
 // The one place that decides the pointer: the console's capture frees it, otherwise the game's
 // last request holds. Tells the backend when `force`d or when the outcome changed.
@@ -160,8 +163,7 @@ void Input::BeginFrame() {
   ResolveCursor(false);
   for (const Event& e : s.queue) {
     // Typing is read in order, whoever has the device.
-    if ((e.kind == Event::Key && e.down) || e.kind == Event::KeyRepeat)
-      s.typed.push_back({static_cast<KeyCode>(e.code), {}});
+    if ((e.kind == Event::Key && e.down) || e.kind == Event::KeyRepeat) s.typed.push_back({static_cast<KeyCode>(e.code), {}});
     if (e.kind == Event::Scroll) s.rawScroll += e.v.x;
     if (e.device && s.captured) {
       // The console has the device: a press only shows up raw, nothing else reaches the game.

@@ -30,11 +30,16 @@ std::string Log::OneLine(std::string_view line) {
   // Escaping stops a little past the limit, so a huge line costs no more than a long one.
   for (size_t i = 0; i < line.size() && out.size() <= kMaxLineLength; ++i) {
     const auto c = static_cast<unsigned char>(line[i]);
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else if (c < 0x20 || c == 0x7F) out += fmt::format("\\x{:02X}", c);
-    else out += static_cast<char>(c);
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c < 0x20 || c == 0x7F)
+      out += fmt::format("\\x{:02X}", c);
+    else
+      out += static_cast<char>(c);
   }
   if (out.size() <= kMaxLineLength) return out;
   // Cut where a character begins, so that the line stays valid UTF-8.
@@ -79,9 +84,7 @@ void Log::SetMinimumLevel(LogLevel level) {
 }
 
 LogCapture::LogCapture() {
-  previous_ = Log::SetSink([this](LogLevel level, std::string_view text) {
-    lines_.push_back({level, std::string(text)});
-  });
+  previous_ = Log::SetSink([this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); });
 }
 
 LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }

@@ -24,9 +24,7 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
   return glm::normalize(glm::slerp(a, b, t));
 }
 
-Quaternion AngleAxis(float degrees, const Vector3& axis) {
-  return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-}
+Quaternion AngleAxis(float degrees, const Vector3& axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
 
 Quaternion Euler(const Vector3& d) {
   // Applied z first, then x, then y: q = qy * qx * qz.

@@ -36,8 +36,7 @@ class Ref {
     if (target_) alive_ = detail::AliveToken(*target_);
   }
   template <typename U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : target_(other.target_), alive_(other.alive_) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : target_(other.target_), alive_(other.alive_) {}
 
   // The target, or null when empty or when the target has been freed.
   T* get() const { return target_ && *alive_ ? target_ : nullptr; }

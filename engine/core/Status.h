@@ -32,7 +32,7 @@ class [[nodiscard]] Status {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor): a value is a success
+  Result(T value) : value_(std::move(value)) {}               // NOLINT(google-explicit-constructor): a value is a success
   Result(const Status& failure) : error_(failure.error()) {}  // NOLINT(google-explicit-constructor): so is a Status::Fail
   static Result Fail(std::string reason) { return Result(Status::Fail(std::move(reason))); }
 

@@ -29,7 +29,22 @@ using Json = nlohmann::json;
 // FieldKind:: names them, so nothing is hidden.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
-enum class FieldKind { Bool, Int, Float, String, Char, Vector2, Vector3, Vector4, Rotation, Color, Object, ComponentRef, Array, Record };
+enum class FieldKind {
+  Bool,
+  Int,
+  Float,
+  String,
+  Char,
+  Vector2,
+  Vector3,
+  Vector4,
+  Rotation,
+  Color,
+  Object,
+  ComponentRef,
+  Array,
+  Record
+};
 #pragma GCC diagnostic pop
 [[nodiscard]] const char* FieldKindName(FieldKind kind);
 
@@ -48,9 +63,9 @@ struct RecordInfo {
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
-  bool authored = true;    // scene files may set it; run-time fields are for the console only
-  bool readOnly = false;   // a property without a setter
-  std::string refType;     // ComponentRef: the component type's registered name (may be empty)
+  bool authored = true;                      // scene files may set it; run-time fields are for the console only
+  bool readOnly = false;                     // a property without a setter
+  std::string refType;                       // ComponentRef: the component type's registered name (may be empty)
   std::shared_ptr<const FieldInfo> element;  // Array: how one element reads and writes
   std::shared_ptr<const RecordInfo> record;  // Record: the record's own fields
   // `owner` points to the declaring type's object (see TypeInfo::cast), or is null for a

@@ -14,8 +14,8 @@ namespace engine {
 
 class NavMeshAgent : public Behaviour {
  public:
-  float speed = 3.5f;          // units per second
-  float acceleration = 8.0f;   // units per second squared
+  float speed = 3.5f;           // units per second
+  float acceleration = 8.0f;    // units per second squared
   float angularSpeed = 120.0f;  // degrees per second, turning toward the velocity
   // Arrival: the agent brakes once the path left is this short.
   float stoppingDistance = 0.0f;

@@ -117,13 +117,11 @@ Result<NavMeshBaked> NavMeshBaker::Bake(const NavMeshBakeSettings& s, const std:
   if (!rcBuildRegions(&ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
 
   b.cset = rcAllocContourSet();
-  if (!b.cset || !rcBuildContours(&ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset))
-    return fail("contours");
+  if (!b.cset || !rcBuildContours(&ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset)) return fail("contours");
   b.pmesh = rcAllocPolyMesh();
   if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh)) return fail("polygons");
   b.dmesh = rcAllocPolyMeshDetail();
-  if (!b.dmesh ||
-      !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh))
+  if (!b.dmesh || !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh))
     return fail("the detail mesh");
   if (b.pmesh->npolys == 0) return Status::Fail("the walkable faces are too small or too low for the agent");
 

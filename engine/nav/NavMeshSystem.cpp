@@ -69,9 +69,7 @@ void NavMeshSystem::Register(NavMeshSource& source) {
   if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
 }
 
-void NavMeshSystem::Unregister(NavMeshSource& source) {
-  std::erase(sources_, &source);
-}
+void NavMeshSystem::Unregister(NavMeshSource& source) { std::erase(sources_, &source); }
 
 void NavMeshSystem::Register(NavMeshAgent& agent) {
   if (std::find(agents_.begin(), agents_.end(), &agent) != agents_.end()) return;
@@ -155,8 +153,8 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, bool halted) {
   p.collisionQueryRange = p.radius * 12.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                  DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   return p;
@@ -171,8 +169,8 @@ void NavMeshSystem::PlaceAgent(NavMeshAgent& agent) {
   if (!detour_->Nearest(at, kPlaceExtents, nearest)) {
     if (!agent.reportedOffMesh_) {
       agent.reportedOffMesh_ = true;
-      Log::Warning("NavMeshAgent on '{}': no navigation mesh near ({}, {}, {}); the agent stays put",
-                   agent.gameObject().path(), at.x, at.y, at.z);
+      Log::Warning("NavMeshAgent on '{}': no navigation mesh near ({}, {}, {}); the agent stays put", agent.gameObject().path(),
+                   at.x, at.y, at.z);
     }
     return;
   }
@@ -218,8 +216,8 @@ bool NavMeshSystem::WarpAgent(NavMeshAgent& agent, const Vector3& position) {
     agent.velocity_ = Vector3(0.0f);
     if (!agent.reportedOffMesh_) {
       agent.reportedOffMesh_ = true;
-      Log::Warning("NavMeshAgent on '{}': no navigation mesh near ({}, {}, {}); the agent stays put",
-                   agent.gameObject().path(), position.x, position.y, position.z);
+      Log::Warning("NavMeshAgent on '{}': no navigation mesh near ({}, {}, {}); the agent stays put", agent.gameObject().path(),
+                   position.x, position.y, position.z);
     }
     return false;
   }
@@ -265,8 +263,8 @@ float NavMeshSystem::PathLengthLeft(int crowdIndex) const {
   unsigned char flags[kMaxStraight];
   dtPolyRef refs[kMaxStraight];
   int count = 0;
-  detour_->query->findStraightPath(pos, target, ag->corridor.getPath(), ag->corridor.getPathCount(), points, flags,
-                                   refs, &count, kMaxStraight, 0);
+  detour_->query->findStraightPath(pos, target, ag->corridor.getPath(), ag->corridor.getPathCount(), points, flags, refs, &count,
+                                   kMaxStraight, 0);
   if (count == 0) return Distance(pos, target);
   float length = 0.0f;
   const float* prev = pos;
@@ -336,8 +334,7 @@ void NavMeshSystem::FinishAgent(NavMeshAgent& agent, float dt) {
 void NavMeshSystem::WarnNoMeshOnce() {
   if (warnedNoMesh_ || agents_.empty()) return;
   warnedNoMesh_ = true;
-  Log::Warning("navmesh: scene '{}' has no navigation mesh (no NavMeshSource); its NavMeshAgents stay where they are",
-               sceneName_);
+  Log::Warning("navmesh: scene '{}' has no navigation mesh (no NavMeshSource); its NavMeshAgents stay where they are", sceneName_);
 }
 
 void NavMeshSystem::Step(float dt) {

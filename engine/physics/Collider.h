@@ -4,8 +4,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
-#include "engine/physics/Overlap.h"
 #include "engine/core/ReflectFwd.h"
+#include "engine/physics/Overlap.h"
 
 namespace engine {
 

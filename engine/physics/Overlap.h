@@ -33,8 +33,7 @@ struct WorldBounds {
   Vector3 min{0.0f};
   Vector3 max{0.0f};
   bool Intersects(const WorldBounds& o) const {
-    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
-           o.min.z <= max.z;
+    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z && o.min.z <= max.z;
   }
 };
 

@@ -47,7 +47,7 @@ class PhysicsSystem final : public System {
   void FindContacts(std::vector<Contact>& out);
   void Dispatch(const Contact& c, Event e);
 
-  std::vector<Entry> entries_;                       // in enable order
+  std::vector<Entry> entries_;  // in enable order
   std::unordered_map<const Collider*, uint64_t> serialOf_;
   std::unordered_map<uint64_t, const Collider*> serialIndex_;
   uint64_t nextSerial_ = 1;

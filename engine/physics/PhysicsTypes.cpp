@@ -1,9 +1,9 @@
 // Registers the physics module's component types with the type registry.
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace engine {

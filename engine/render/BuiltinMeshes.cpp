@@ -67,7 +67,8 @@ void AddBand(MeshData& m, int rings, Ring ring) {
       Vector3 radial(std::sin(a), 0.0f, std::cos(a));
       Vector3 n = radial * r.normalRadial + Vector3(0, r.normalY, 0);
       float len = glm::length(n);
-      m.vertices.push_back({radial * r.radius + Vector3(0, r.y, 0), len > 0 ? n / len : Vector3(0, r.normalY, 0),
+      m.vertices.push_back({radial * r.radius + Vector3(0, r.y, 0),
+                            len > 0 ? n / len : Vector3(0, r.normalY, 0),
                             {static_cast<float>(s) / static_cast<float>(segs), r.v}});
     }
   }
@@ -96,8 +97,8 @@ void AddCap(MeshData& m, float y, float radius, float facing) {
   m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
   for (int s = 0; s <= segs; ++s) {
     float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segs);
-    m.vertices.push_back({{std::sin(a) * radius, y, std::cos(a) * radius}, n,
-                          {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
+    m.vertices.push_back(
+        {{std::sin(a) * radius, y, std::cos(a) * radius}, n, {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
   }
   for (int s = 0; s < segs; ++s) {
     uint32_t a = centre + 1 + s, b = a + 1;

@@ -41,7 +41,9 @@ class BuiltinMeshes {
   static const char* Name(MeshKind kind);
   // Box, Plane and Quad are made of flat four-corner faces: vertices 4f..4f+3 (bottom left,
   // top left, top right, bottom right seen from the front) and indices 6f..6f+5.
-  [[nodiscard]] static bool HasQuadFaces(MeshKind kind) { return kind == MeshKind::Box || kind == MeshKind::Plane || kind == MeshKind::Quad; }
+  [[nodiscard]] static bool HasQuadFaces(MeshKind kind) {
+    return kind == MeshKind::Box || kind == MeshKind::Plane || kind == MeshKind::Quad;
+  }
   // Every mesh, generated on first use and kept.
   [[nodiscard]] static const MeshData& Get(MeshKind kind);
 };

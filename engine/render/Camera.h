@@ -9,8 +9,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
-#include "engine/render/ViewportRect.h"
 #include "engine/core/ReflectFwd.h"
+#include "engine/render/ViewportRect.h"
 
 #include <glm/mat4x4.hpp>
 

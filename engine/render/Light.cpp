@@ -20,8 +20,8 @@ LightType Light::lightType() const {
   if (type == "Point") return LightType::Point;
   if (warnedType_ != type) {
     warnedType_ = type;
-    Log::Warning("Light '{}': field type: unknown light type '{}' (Directional or Point); treated as Point",
-                 gameObject().path(), type);
+    Log::Warning("Light '{}': field type: unknown light type '{}' (Directional or Point); treated as Point", gameObject().path(),
+                 type);
   }
   return LightType::Point;
 }

@@ -140,8 +140,8 @@ struct Table {
       const char* name;
       paint::TexelFunction texel;
     };
-    for (const Look& look : {Look{"wood", Wood}, Look{"floor_tiles", FloorTiles}, Look{"wall", Wall}, Look{"metal", Metal},
-                             Look{"fabric", Fabric}}) {
+    for (const Look& look :
+         {Look{"wood", Wood}, Look{"floor_tiles", FloorTiles}, Look{"wall", Wall}, Look{"metal", Metal}, Look{"fabric", Fabric}}) {
       entries.push_back({look.name, paint::ByTexel(look.texel), true});
       names.emplace_back(look.name);
     }

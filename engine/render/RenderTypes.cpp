@@ -1,11 +1,11 @@
 // Registers the render module's component types and the class-wide RenderSettings.
+#include "engine/render/RenderTypes.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Volume.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace engine {

@@ -14,7 +14,7 @@ namespace engine {
 // What the last frame cost, for tests and benchmarks.
 struct RenderStats {
   int cameras = 0;
-  int drawCalls = 0;       // every draw call of the frame, effects and interface included
+  int drawCalls = 0;  // every draw call of the frame, effects and interface included
   int staticBatches = 0;
   int dynamicDraws = 0;
   int canvases = 0;

@@ -12,9 +12,7 @@
 
 namespace engine {
 
-Material Material::Of(const MeshRenderer& r) {
-  return Material{r.color, r.ResolvedTexture(), r.emissive, r.textureScale};
-}
+Material Material::Of(const MeshRenderer& r) { return Material{r.color, r.ResolvedTexture(), r.emissive, r.textureScale}; }
 
 StaticBatcher::Entry StaticBatcher::EntryOf(const MeshRenderer& r) {
   return Entry{&r, r.transform().localToWorldMatrix(), r.ResolvedMesh(), Material::Of(r)};
@@ -46,7 +44,8 @@ void StaticBatcher::Rebuild() {
       batches_.push_back(StaticBatch{e.material, {}, 0});
       batch = &batches_.back();
     }
-    Append(batch->mesh, BuiltinMeshes::Get(e.mesh), e.world, e.material.textureScale, kMaxEdge, BuiltinMeshes::HasQuadFaces(e.mesh));
+    Append(batch->mesh, BuiltinMeshes::Get(e.mesh), e.world, e.material.textureScale, kMaxEdge,
+           BuiltinMeshes::HasQuadFaces(e.mesh));
     ++batch->rendererCount;
   }
   ++version_;

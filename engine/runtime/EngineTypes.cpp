@@ -1,6 +1,6 @@
 // Registers every engine module's component types and console commands, once.
-#include "engine/runtime/ConsoleCommands.h"
 #include "engine/runtime/EngineTypes.h"
+#include "engine/runtime/ConsoleCommands.h"
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"

@@ -1,6 +1,6 @@
 // Registers the core's component types: Behaviour (the enabled flag) and Transform.
-#include "engine/core/Transform.h"
 #include "engine/scene/CoreTypes.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/TypeBuilder.h"
 

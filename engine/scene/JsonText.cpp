@@ -11,9 +11,7 @@ struct TooDeep {};
 
 }  // namespace
 
-std::string DumpJson(const Json& value, int indent) {
-  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
-}
+std::string DumpJson(const Json& value, int indent) { return value.dump(indent, ' ', false, Json::error_handler_t::replace); }
 
 Result<Json> ParseJson(std::string_view text) {
   auto depthCheck = [](int depth, Json::parse_event_t, Json&) {

@@ -5,14 +5,14 @@
 
 #include "engine/core/Assets.h"
 
-#include "engine/core/FileIO.h"
-#include "engine/scene/JsonText.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPath.h"
-#include "engine/scene/GameObjectFields.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/scene/GameObjectFields.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/TypeBuilder.h"
 
 #include <cstdlib>
@@ -23,7 +23,6 @@
 
 namespace engine {
 namespace {
-
 
 // The file a piece of JSON came from, and how reference paths written in it resolve: from the
 // scene's roots in a scene file, from the instance's root in a prefab file (whose one root is
@@ -85,8 +84,7 @@ class SceneBuilder {
       return Fail(sceneContext_, "", "unknown key " + Quoted(it.key()) + " (expected objects, name)");
     }
     auto objects = doc.find("objects");
-    if (objects == doc.end() || !objects->is_array())
-      return Fail(sceneContext_, "", "expected an \"objects\" array");
+    if (objects == doc.end() || !objects->is_array()) return Fail(sceneContext_, "", "expected an \"objects\" array");
     for (size_t i = 0; i < objects->size(); ++i)
       if (!BuildObject((*objects)[i], nullptr, sceneContext_, "objects[" + std::to_string(i) + "]", 0)) return false;
     return SetFields();
@@ -119,7 +117,8 @@ class SceneBuilder {
       return nullptr;
     }
     if (++objectCount_ > SceneLoader::kMaxObjects) {
-      Fail(ctx, PathOf(parent, label), "more than " + std::to_string(SceneLoader::kMaxObjects) + " objects in one load (prefab instances included)");
+      Fail(ctx, PathOf(parent, label),
+           "more than " + std::to_string(SceneLoader::kMaxObjects) + " objects in one load (prefab instances included)");
       return nullptr;
     }
     if (j.contains("prefab")) return BuildInstance(j, parent, ctx, label, depth);
@@ -131,7 +130,8 @@ class SceneBuilder {
       const std::string& k = it.key();
       if (k != "name" && k != "tag" && k != "active" && k != "transform" && k != "components" && k != "children") {
         Fail(ctx, here(),
-             "unknown key " + Quoted(k) + " (expected " + KeyList({"name", "tag", "active", "transform", "components", "children", "prefab"}) + ")");
+             "unknown key " + Quoted(k) + " (expected " +
+                 KeyList({"name", "tag", "active", "transform", "components", "children", "prefab"}) + ")");
         return nullptr;
       }
     }
@@ -196,7 +196,8 @@ class SceneBuilder {
       const std::string typeName = type->get<std::string>();
       const TypeInfo* info = TypeRegistry::Get().Find(typeName);
       if (!info) return Fail(ctx, o.path(), where + ": unknown component type " + Quoted(typeName));
-      if (typeName == "Transform") return Fail(ctx, o.path(), where + ": the Transform is given by the object's \"transform\" key");
+      if (typeName == "Transform")
+        return Fail(ctx, o.path(), where + ": the Transform is given by the object's \"transform\" key");
       if (!info->create) return Fail(ctx, o.path(), where + ": " + Quoted(typeName) + " cannot be added to an object");
       Component* component = o.AddComponent(*info);
       for (auto it = c.begin(); it != c.end(); ++it) {
@@ -223,7 +224,8 @@ class SceneBuilder {
   Result<const Json*> LoadPrefab(const std::string& name, std::string& path) {
     path = SceneLoader::PrefabPath(name);
     if (auto it = prefabs_.find(path); it != prefabs_.end()) return &it->second;
-    if (!SceneLoader::IsFileName(name)) return Status::Fail("prefab name of " + std::to_string(name.size()) + " bytes: " + NotAFileName());
+    if (!SceneLoader::IsFileName(name))
+      return Status::Fail("prefab name of " + std::to_string(name.size()) + " bytes: " + NotAFileName());
     if (!IsRegularFile(path)) return Status::Fail("unknown prefab " + Quoted(name) + " (no file " + path + ")");
     Result<std::string> text = ReadWholeFile(path);
     if (!text) return text.status();
@@ -321,7 +323,8 @@ class SceneBuilder {
         if (!set) return Fail(ctx, target->path(), "GameObject." + field + ": " + set.error());
         continue;
       }
-      if (!TypeRegistry::Get().Find(typeName)) return Fail(ctx, target->path(), where + ": unknown component type " + Quoted(typeName));
+      if (!TypeRegistry::Get().Find(typeName))
+        return Fail(ctx, target->path(), where + ": unknown component type " + Quoted(typeName));
       Component* c = target->GetComponentByTypeName(typeName);
       if (!c) return Fail(ctx, target->path(), where + ": the object has no " + typeName + " component");
       if (!QueueField(*target, *c, field, it.value(), ctx)) return false;
@@ -389,9 +392,13 @@ void SceneLoader::SetAssetsRoot(std::string root) { Assets::SetRoot(std::move(ro
 
 std::string SceneLoader::AssetsRoot() { return Assets::Root(); }
 
-std::string SceneLoader::ScenePath(std::string_view sceneName) { return AssetsRoot() + "/scenes/" + std::string(sceneName) + ".json"; }
+std::string SceneLoader::ScenePath(std::string_view sceneName) {
+  return AssetsRoot() + "/scenes/" + std::string(sceneName) + ".json";
+}
 
-std::string SceneLoader::PrefabPath(std::string_view prefabName) { return AssetsRoot() + "/prefabs/" + std::string(prefabName) + ".json"; }
+std::string SceneLoader::PrefabPath(std::string_view prefabName) {
+  return AssetsRoot() + "/prefabs/" + std::string(prefabName) + ".json";
+}
 
 bool SceneLoader::IsFileName(std::string_view name) {
   if (name.empty() || name.size() > kMaxNameLength) return false;

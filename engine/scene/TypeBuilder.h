@@ -331,7 +331,8 @@ class StaticsBuilder {
     f.set = [variable](void*, const Json& j, const ValueContext& ctx) { return ValueCodec<V>::FromJson(j, *variable, ctx); };
     // A class-wide reference follows its object (set when it wakes, null once it is freed), so
     // it is not put back.
-    if constexpr (std::is_void_v<typename detail::RefTarget<V>::type>) f.reset = [variable, initial = *variable] { *variable = initial; };
+    if constexpr (std::is_void_v<typename detail::RefTarget<V>::type>)
+      f.reset = [variable, initial = *variable] { *variable = initial; };
     info_->statics.push_back(std::move(f));
     return *this;
   }

@@ -10,7 +10,8 @@ namespace engine {
 Status ValueCodec<int>::FromJson(const Json& j, int& out, const ValueContext&) {
   if (j.is_number_integer()) {
     auto v = j.get<int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return Status::Fail("expected a 32-bit integer");
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+      return Status::Fail("expected a 32-bit integer");
     out = static_cast<int>(v);
     return {};
   }
@@ -28,7 +29,8 @@ Status ValueCodec<float>::FromJson(const Json& j, float& out, const ValueContext
   if (!j.is_number()) return Status::Fail("expected a number");
   double d = j.get<double>();
   // Cast down, a larger number would be infinity, and one infinity makes a camera NaN.
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return Status::Fail("expected a number within the float range (about 3.4e38)");
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    return Status::Fail("expected a number within the float range (about 3.4e38)");
   out = static_cast<float>(d);
   return {};
 }

@@ -3,8 +3,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/ui/Image.h"
 #include "engine/scene/TypeBuilder.h"
+#include "engine/ui/Image.h"
 
 namespace engine::ui {
 

@@ -5,9 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/UiCodecs.h"
 #include "engine/ui/UiEnums.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/UiCodecs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // object's Transform (one canvas unit is one unit of that Transform's local space).
 #pragma once
 
-#include "engine/core/ReflectFwd.h"
 #include "engine/core/Component.h"
+#include "engine/core/ReflectFwd.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {

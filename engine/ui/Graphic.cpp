@@ -12,9 +12,7 @@ void Graphic::SetColor(const Color& c) {
   OnStyleChanged();
 }
 
-Color Graphic::drawColor() const {
-  return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a};
-}
+Color Graphic::drawColor() const { return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a}; }
 
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
   t.Property("color", &Graphic::color, &Graphic::SetColor).Field("raycastTarget", &Graphic::raycastTarget);

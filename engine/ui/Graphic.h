@@ -2,9 +2,9 @@
 // widget owning it sets for its hover and press states, and may catch the pointer.
 #pragma once
 
-#include "engine/core/ReflectFwd.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/ReflectFwd.h"
 #include "engine/ui/UiDrawList.h"
 
 #include <vector>

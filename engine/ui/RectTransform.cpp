@@ -3,8 +3,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/scene/TypeBuilder.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 

@@ -5,9 +5,9 @@
 // parent's bottom-left corner and (1, 1) its top-right one.
 #pragma once
 
-#include "engine/core/ReflectFwd.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace engine {
 template <typename T>

@@ -3,9 +3,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace engine::ui {
 

@@ -2,9 +2,9 @@
 // the tints of its states and the pointer events the interface system sends it.
 #pragma once
 
-#include "engine/core/ReflectFwd.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace engine {
 template <typename T>

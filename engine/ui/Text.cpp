@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/ui/UiEnums.h"
 #include "engine/ui/UiCodecs.h"
+#include "engine/ui/UiEnums.h"
 
 #include <cmath>
 

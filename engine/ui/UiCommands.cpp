@@ -22,7 +22,8 @@ ConsoleResult CmdClick(Console&, const CommandLine& line) {
   GameObject* o = ScenePath::Find(path);
   if (!o) return ConsoleResult::Fail("no object '" + path + "'");
   std::string note;
-  if (Status clicked = e->GetSystem<UiSystem>().ClickButton(*o, &note); !clicked) return ConsoleResult::Fail("click: " + clicked.error());
+  if (Status clicked = e->GetSystem<UiSystem>().ClickButton(*o, &note); !clicked)
+    return ConsoleResult::Fail("click: " + clicked.error());
   if (!note.empty()) return ConsoleResult::Ok({note});
   return ConsoleResult::Ok();
 }

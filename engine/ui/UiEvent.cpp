@@ -34,7 +34,8 @@ void UiEvent::Invoke(const Component& owner, const char* eventName) const {
     }
     Component* c = r.target->GetComponentByTypeName(r.component);
     if (!c) {
-      fail(fmt::format("'{}' has no {} component", r.target->path(), r.component.empty() ? std::string_view("such") : std::string_view(r.component)));
+      fail(fmt::format("'{}' has no {} component", r.target->path(),
+                       r.component.empty() ? std::string_view("such") : std::string_view(r.component)));
       continue;
     }
     if (!CallMethod(*c, r.method)) fail(fmt::format("{} has no method '{}'", r.component, r.method));

@@ -3,8 +3,8 @@
 // registered method); data listeners run first, in their order, then code listeners.
 #pragma once
 
-#include "engine/core/ReflectFwd.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <functional>
 #include <string>

@@ -10,11 +10,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -98,7 +98,7 @@ CanvasRoot MakeRoot(const Canvas& c, int screenWidth, int screenHeight) {
   }
   const auto* rt = c.GetComponent<RectTransform>();
   Vector2 size = rt && Positive(rt->sizeDelta.x) && Positive(rt->sizeDelta.y) ? rt->sizeDelta
-                 : Positive(c.referenceWidth) && Positive(c.referenceHeight) ? Vector2(c.referenceWidth, c.referenceHeight)
+                 : Positive(c.referenceWidth) && Positive(c.referenceHeight)  ? Vector2(c.referenceWidth, c.referenceHeight)
                                                                               : Vector2(1920.0f, 1080.0f);
   Vector2 pivot = rt ? rt->pivot : Vector2(0.5f);
   r.node.min = -size * pivot;
@@ -307,7 +307,7 @@ Selectable* UiSystem::HandlerAt(const HitList& list, Vector2 pointer, Graphic** 
       if (&t->gameObject() == it->canvasObject || &t->gameObject() == modal) break;
     }
     if (blockedBy) *blockedBy = modal;  // on the open panel itself, not on a widget of it
-    return nullptr;  // the topmost graphic blocks whatever lies below it
+    return nullptr;                     // the topmost graphic blocks whatever lies below it
   }
   // Wherever the press lands, an open modal panel takes it.
   if (blockedBy) *blockedBy = modal;
@@ -379,16 +379,18 @@ Status UiSystem::ClickButton(const GameObject& object, std::string* note) {
   if (!button) return Status::Fail(fmt::format("'{}' has no Button", object.path()));
   UiPlacement p = Locate(object);
   if (!p.canvas) return Status::Fail(fmt::format("'{}' is on no canvas", object.path()));
-  if (!p.screenSpace) return Status::Fail(fmt::format("'{}' is on a world-space canvas, which takes no pointer input", object.path()));
+  if (!p.screenSpace)
+    return Status::Fail(fmt::format("'{}' is on a world-space canvas, which takes no pointer input", object.path()));
   if (!p.shown) return Status::Fail(fmt::format("'{}' is not shown (inactive, or scaled to zero)", object.path()));
   Vector2 point = p.rect.center();
   if (Input::lockState() == CursorLockMode::Locked) {
     // A player cannot aim a locked pointer: it stays at the centre.
     Vector2 centre(static_cast<float>(Screen::width) * 0.5f, static_cast<float>(Screen::height) * 0.5f);
     if (!p.rect.Contains(centre))
-      return Status::Fail(fmt::format("'{}' does not lie under the screen centre ({}, {}), where the locked pointer stays; "
-                                      "free the pointer first (tap E in an exam)",
-                                      object.path(), centre.x, centre.y));
+      return Status::Fail(
+          fmt::format("'{}' does not lie under the screen centre ({}, {}), where the locked pointer stays; "
+                      "free the pointer first (tap E in an exam)",
+                      object.path(), centre.x, centre.y));
     point = centre;
   }
   HitList hits;

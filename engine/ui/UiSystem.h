@@ -95,7 +95,7 @@ class UiSystem : public System {
     const GameObject* canvasObject = nullptr;
   };
   struct HitList {
-    std::vector<Hit> hits;  // in drawing order
+    std::vector<Hit> hits;              // in drawing order
     const GameObject* modal = nullptr;  // the topmost shown modal panel
     void clear() {
       hits.clear();

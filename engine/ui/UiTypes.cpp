@@ -1,6 +1,7 @@
 // Registers the ui module's component types with the type registry.
 #include "engine/ui/UiTypes.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace engine {
 

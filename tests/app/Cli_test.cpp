@@ -49,7 +49,8 @@ int Count(const std::string& text, const std::string& part) {
 TEST(CliTest, HelpAndVersionExitWithZero) {
   RunResult help = RunBinary("--help");
   EXPECT_EQ(help.exitCode, 0) << help.output;
-  for (const char* opt : {"--headless", "--script", "--scene", "--seed", "--fixed-dt", "--screenshot", "--frames", "--width", "--height", "--fullscreen"})
+  for (const char* opt : {"--headless", "--script", "--scene", "--seed", "--fixed-dt", "--screenshot", "--frames", "--width",
+                          "--height", "--fullscreen"})
     EXPECT_TRUE(Has(help.output, opt)) << opt;
   RunResult version = RunBinary("--version");
   EXPECT_EQ(version.exitCode, 0);
@@ -58,10 +59,8 @@ TEST(CliTest, HelpAndVersionExitWithZero) {
 
 TEST(CliTest, BadCommandLinesExitWithTwo) {
   const char* cases[] = {
-      "--headless --no-such-option",
-      "--headless --script /no/such/script.txt",
-      "--headless --frames -1",
-      "--headless --fixed-dt 0",
+      "--headless --no-such-option",      "--headless --script /no/such/script.txt",
+      "--headless --frames -1",           "--headless --fixed-dt 0",
       "--headless --seed lots",
       "--headless --screenshot shot.png",  // no --frames: no moment to take it
   };
@@ -95,7 +94,8 @@ TEST(CliTest, HeadlessRunOfAFirstSceneForSomeFrames) {
 }
 
 TEST(CliTest, WindowedRunEndsWithTwoWhenTheFirstSceneDoesNotLoad) {
-  RunResult r = RunBinary("--scene Overflow --frames 5 --width 640 --height 360", "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
+  RunResult r =
+      RunBinary("--scene Overflow --frames 5 --width 640 --height 360", "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
   if (r.exitCode == 2 && Has(r.output, "cannot start the window backend")) GTEST_SKIP() << "no offscreen video here: " << r.output;
   EXPECT_EQ(r.exitCode, 2) << r.output;
   EXPECT_EQ(Count(r.output, "Overflow.json: "), 1) << r.output;
@@ -138,15 +138,16 @@ class ShippedScriptTest : public testing::TestWithParam<ShippedScript> {};
 TEST_P(ShippedScriptTest, PlaysThroughWithNoWarningOrError) {
   const ShippedScript& c = GetParam();
   const std::string shipped = std::string(CRIBSHEET_FIXTURES_DIR) + "/../../assets";
-  RunResult r = RunBinary("--headless --verbose --script '" + Fixture("scripts/") + c.script + "'",
-                          "CRIBSHEET_ASSETS='" + shipped + "'");
+  RunResult r =
+      RunBinary("--headless --verbose --script '" + Fixture("scripts/") + c.script + "'", "CRIBSHEET_ASSETS='" + shipped + "'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   for (const char* p : c.present) EXPECT_TRUE(Has(r.output, p)) << "lacks: " << p;
   for (const char* a : {"[warning]", "[error]"}) EXPECT_FALSE(Has(r.output, a)) << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, ShippedScriptTest,
-                         testing::Values(ShippedScript{"threats.txt", {"sounds = Anomaly Glitch\n", "qzt caught: the exam is lost"}},
+                         testing::Values(ShippedScript{"threats.txt",
+                                                       {"sounds = Anomaly Glitch\n", "qzt caught: the exam is lost"}},
                                          ShippedScript{"lose_by_time.txt", {"qzt caught: the exam is lost"}},
                                          ShippedScript{"lose_by_wrong_answers.txt", {"qzt caught: the exam is lost"}},
                                          ShippedScript{"level2.txt", {"Anomaly/Still Teacher"}},
@@ -209,9 +210,10 @@ TEST(CliTest, TheSizeOptionsAreTheScreenSize) {
   fs::path script = fs::path(testing::TempDir()) / "cli_screen_size.txt";
   FILE* f = fopen(script.c_str(), "w");
   ASSERT_NE(f, nullptr);
-  fputs("expect Screen.width == 640\nexpect Screen.height == 360\nframes 2\nexpect Screen.width == 640\n"
-        "expect Screen.height == 360\n",
-        f);
+  fputs(
+      "expect Screen.width == 640\nexpect Screen.height == 360\nframes 2\nexpect Screen.width == 640\n"
+      "expect Screen.height == 360\n",
+      f);
   fclose(f);
   struct Case {
     const char* what;
@@ -235,7 +237,8 @@ TEST(CliTest, TheSizeOptionsAreTheScreenSize) {
 }
 
 TEST(CliTest, HeadlessScreenshotIsRefusedClearly) {
-  RunResult r = RunBinary("--headless --scene Plain --frames 1 --screenshot '" + (fs::path(testing::TempDir()) / "never.png").string() + "'");
+  RunResult r = RunBinary("--headless --scene Plain --frames 1 --screenshot '" +
+                          (fs::path(testing::TempDir()) / "never.png").string() + "'");
   EXPECT_EQ(r.exitCode, 2) << r.output;
   EXPECT_TRUE(Has(r.output, "never.png")) << r.output;
 }

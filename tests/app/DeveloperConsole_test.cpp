@@ -2,8 +2,8 @@
 // for itself, edits its line from the typed stream in order, and scrolls its output.
 #include "support/EngineFixture.h"
 
-#include "engine/devconsole/DeveloperConsole.h"
 #include "engine/core/Input.h"
+#include "engine/devconsole/DeveloperConsole.h"
 #include "engine/runtime/EngineTypes.h"
 
 #include <optional>
@@ -108,10 +108,18 @@ TEST_F(DeveloperConsoleTest, TypingInOneFrameEditsTheLineInOrder) {
     const char* line;
   };
   const Case cases[] = {
-      {"text, two Backspaces, text", {{KeyCode::None, "get", false}, {KeyCode::Backspace, "", false},
-                                      {KeyCode::Backspace, "", false}, {KeyCode::None, "x", false}}, "gx"},
-      {"a held Backspace repeats", {{KeyCode::None, "frames", false}, {KeyCode::Backspace, "", false},
-                                    {KeyCode::Backspace, "", true}, {KeyCode::Backspace, "", true}}, "fra"},
+      {"text, two Backspaces, text",
+       {{KeyCode::None, "get", false},
+        {KeyCode::Backspace, "", false},
+        {KeyCode::Backspace, "", false},
+        {KeyCode::None, "x", false}},
+       "gx"},
+      {"a held Backspace repeats",
+       {{KeyCode::None, "frames", false},
+        {KeyCode::Backspace, "", false},
+        {KeyCode::Backspace, "", true},
+        {KeyCode::Backspace, "", true}},
+       "fra"},
       {"Backspace takes a whole character", {{KeyCode::None, "答案", false}, {KeyCode::Backspace, "", false}}, "答"},
       {"the back quote types nothing", {{KeyCode::None, "a`b", false}}, "ab"},
   };

@@ -4,7 +4,6 @@
 // refuses clearly where there is nothing to take.
 #include "support/EngineFixture.h"
 
-#include "engine/runtime/ConsoleCommands.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSystem.h"
@@ -12,8 +11,9 @@
 #include "engine/backend/null/NullPlatform.h"
 #include "engine/console/Console.h"
 #include "engine/core/Screen.h"
-#include "engine/scene/SceneLoader.h"
+#include "engine/runtime/ConsoleCommands.h"
 #include "engine/runtime/EngineTypes.h"
+#include "engine/scene/SceneLoader.h"
 
 using namespace engine;
 
@@ -84,10 +84,8 @@ TEST_F(ModuleCommandsTest, ClickRefusesWhatAPlayerCouldNotPress) {
     const char* fragment;
   };
   const Case cases[] = {
-      {"click Nobody", "no object 'Nobody'"},
-      {"click Speaker", "has no Button"},
-      {"click Hidden", "not shown"},
-      {"click", "usage: click"},
+      {"click Nobody", "no object 'Nobody'"}, {"click Speaker", "has no Button"},
+      {"click Hidden", "not shown"},          {"click", "usage: click"},
       {"sounds loud", "usage: sounds"},
   };
   for (const Case& c : cases) {

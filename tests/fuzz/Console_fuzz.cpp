@@ -80,8 +80,8 @@ void Setup() {
 }
 
 bool Allowed(const engine::CommandLine& line) {
-  static const std::set<std::string, std::less<>> commands = {"get", "set", "expect", "call", "active", "echo", "seed", "dt",
-                                                               "mouse", "scroll", "key", "tap", "button", "help", "sounds"};
+  static const std::set<std::string, std::less<>> commands = {"get",   "set",    "expect", "call", "active", "echo", "seed",  "dt",
+                                                              "mouse", "scroll", "key",    "tap",  "button", "help", "sounds"};
   if (line.empty()) return true;
   if (commands.count(line[0])) return true;
   // A few frames at a time; a bad count is still read by the real command.

@@ -1,11 +1,11 @@
 // Shared by the fuzz harnesses: the engine they run in and their scratch folder.
 #include "tests/fuzz/FuzzSupport.h"
 
-#include "engine/runtime/ConsoleCommands.h"
 #include "engine/console/ConsoleTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/runtime/ConsoleCommands.h"
 #include "game/GameTypes.h"
 
 #include <cstdio>

@@ -99,7 +99,9 @@ TEST_F(AnomalyEventsTest, KeptInViewItGlitchesThenGivesTheTeacherBack) {
   EXPECT_FALSE(PlayerMode::isGameOver);
   ASSERT_TRUE(threat.teacher->activeSelf());
   EXPECT_LT(Flat(threat.teacher->transform().position(), kSpawn), 0.2f);
-  EXPECT_EQ(Flat(threat.agent->destination(), threat.targets.at(static_cast<size_t>(threat.control->currentTargetIndex))->position()), 0.0f);
+  EXPECT_EQ(
+      Flat(threat.agent->destination(), threat.targets.at(static_cast<size_t>(threat.control->currentTargetIndex))->position()),
+      0.0f);
   Step(40);
   EXPECT_GT(Flat(threat.teacher->transform().position(), kSpawn), 0.5f) << "walks off";
   EXPECT_FALSE(PlayerMode::isGameOver);

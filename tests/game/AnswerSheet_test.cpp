@@ -338,7 +338,8 @@ TEST_F(AnswerSheetTest, MissingSceneDataIsReportedOnceAndOnlyItsStepIsSkipped) {
       {"letterSlots element 1", [](Tasks& t) { t.sheet->letterSlots[1] = nullptr; }},
       {"letterSlots", [](Tasks& t) { t.sheet->letterSlots.clear(); }, 0},
       {"answer", [](Tasks& t) { t.sheet->answer = nullptr; }},
-      {"child 2", [](Tasks& t) {
+      {"child 2",
+       [](Tasks& t) {
          // A holder whose option C is a plain object: A, B and D stay wired.
          GameObject* holder = GameObject::Create("Options");
          for (int i = 0; i < 4; ++i) {

@@ -6,8 +6,8 @@
 // anomaly comes up: every question is answered by the rules alone.
 #include "GameFixture.h"
 
-#include "engine/runtime/ConsoleCommands.h"
 #include "engine/console/Console.h"
+#include "engine/runtime/ConsoleCommands.h"
 #include "engine/scene/SceneLoader.h"
 
 #include <string>
@@ -108,8 +108,8 @@ TEST_F(ExamBotTest, PlaysTheFirstExamToAWinByTheRules) {
   Frames(40);
   // No facing-down timer and no key-press threshold: the teacher patrols and only the sponsor
   // brings it over.
-  for (const char* line : {"set Teacher:TeacherController.minTriggerSc 100000", "set Teacher:TeacherController.maxTriggerSc 100000",
-                           "set Teacher:TeacherController.triggerKey 100000"})
+  for (const char* line : {"set Teacher:TeacherController.minTriggerSc 100000",
+                           "set Teacher:TeacherController.maxTriggerSc 100000", "set Teacher:TeacherController.triggerKey 100000"})
     Do(line);
   // The pointer is freed first, as a player does to use the buttons.
   Do("tap E");

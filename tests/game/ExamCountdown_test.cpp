@@ -52,8 +52,8 @@ TEST_F(ExamCountdownTest, TheLabelIsWholeMinutesAndSecondsAtLeastTwoDigitsEach) 
     float seconds;
     const char* label;
   };
-  const Case cases[] = {{90.5f, "01:30"}, {6000, "100:00"}, {59.99f, "00:59"}, {60, "01:00"},
-                        {899.99f, "14:59"}, {0.5f, "00:00"}, {0, "00:00"}, {3599.5f, "59:59"}};
+  const Case cases[] = {{90.5f, "01:30"},   {6000, "100:00"}, {59.99f, "00:59"}, {60, "01:00"},
+                        {899.99f, "14:59"}, {0.5f, "00:00"},  {0, "00:00"},      {3599.5f, "59:59"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.seconds << " s");
     SetRemaining(c.seconds);

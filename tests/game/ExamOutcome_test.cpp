@@ -15,8 +15,8 @@ using engine::Time;
 namespace math = engine::math;
 
 // Frames of 1/60 s.
-constexpr int kOfferFrames = 120;   // 2 s from the loss to the offer
-constexpr int kResultFrames = 30;   // 0.5 s from the decision to the result
+constexpr int kOfferFrames = 120;  // 2 s from the loss to the offer
+constexpr int kResultFrames = 30;  // 0.5 s from the decision to the result
 
 class ExamOutcomeTest : public ExamTest {
  protected:
@@ -318,8 +318,8 @@ TEST_F(ExamOutcomeTest, LeavingTheLevelLoadsTheRightScene) {
   struct Case {
     const char* method;
     const char* scene;
-    const char* marker;   // an object only that scene has
-    float timeScaleAfter; // the scene loaded from a pause
+    const char* marker;    // an object only that scene has
+    float timeScaleAfter;  // the scene loaded from a pause
   };
   const Case cases[] = {
       {"RestartGame", "Level_1", "Main Camera", 1},

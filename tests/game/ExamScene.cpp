@@ -118,7 +118,8 @@ void BuildExamScene(const ExamOptions& options) {
   player.nextLevel = options.nextLevel;
   player.GetCaught = {caughtLeft, caughtRight};
   // Declining the offer, bound in data as a scene file binds it.
-  if (declineButton) declineButton->GetComponent<ui::Button>()->onClick.persistentListeners.push_back({camera, "PlayerMode", "ShowResult"});
+  if (declineButton)
+    declineButton->GetComponent<ui::Button>()->onClick.persistentListeners.push_back({camera, "PlayerMode", "ShowResult"});
 
   GameObject::Create("SoundManager")->AddComponent<game::SoundManager>().sounds = options.sounds;
   leftOut.clear();

@@ -11,11 +11,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/null/NullAudio.h"
-#include "engine/core/Time.h"
 #include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
-#include "game/GameTypes.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/GameTypes.h"
 
 #include <cstdint>
 #include <memory>

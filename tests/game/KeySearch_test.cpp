@@ -38,9 +38,7 @@ class KeySearchTest : public TaskTest {
     bool letterWaiting, finalPrompt, preparing, complete;
     bool operator==(const Snapshot&) const = default;
   };
-  Snapshot Take() {
-    return {Presses(), Found(), Prompt(), Expected(), LetterWaiting(), FinalPrompt(), Preparing(), Complete()};
-  }
+  Snapshot Take() { return {Presses(), Found(), Prompt(), Expected(), LetterWaiting(), FinalPrompt(), Preparing(), Complete()}; }
   void ExpectUnchanged(const Snapshot& before, const char* what) {
     const Snapshot now = Take();
     EXPECT_EQ(now.presses, before.presses) << what;
@@ -279,7 +277,8 @@ TEST_F(KeySearchTest, EDoesNothingBeforeTheFinalPromptOrAfterCompletion) {
       {"a letter", [this] { WaitForLetter(); }},
       {"preparing", [this] { PressRight(); }},
       {"the red Q", [this] { PressWrong(); }},
-      {"complete", [this] {
+      {"complete",
+       [this] {
          ReachFinalPrompt();
          Tap(KeyCode::E);
          engine.Frame();
@@ -319,12 +318,8 @@ TEST_F(KeySearchTest, ThePadButtonsTakeTheSameGuardsAsTheKeys) {
     std::vector<Pad> accepted;
   };
   const Case cases[] = {
-      {"preparing", kPreparing, {}},
-      {"a letter", kLetter, {kW, kA, kS, kD}},
-      {"the red Q", kRedQ, {kQ}},
-      {"waiting after the Q", kAfterQ, {}},
-      {"the green E", kFinal, {kE}},
-      {"complete", kComplete, {}},
+      {"preparing", kPreparing, {}},        {"a letter", kLetter, {kW, kA, kS, kD}}, {"the red Q", kRedQ, {kQ}},
+      {"waiting after the Q", kAfterQ, {}}, {"the green E", kFinal, {kE}},           {"complete", kComplete, {}},
   };
   for (const Case& c : cases)
     for (bool lookingDown : {true, false}) {
@@ -505,7 +500,8 @@ TEST_F(KeySearchTest, MissingSceneDataIsReportedOnceAndOnlyItsStepIsSkipped) {
       {"letterText", [](Tasks& t) { t.search->letterText = nullptr; }},
       {"searchBar", [](Tasks& t) { t.search->searchBar = nullptr; }},
       {"qte", [](Tasks& t) { t.search->qte = nullptr; }},
-      {"child 3", [](Tasks& t) {
+      {"child 3",
+       [](Tasks& t) {
          // A pad whose A is a plain object: the other five stay wired.
          GameObject* pad = GameObject::Create("Pad");
          for (int i = 0; i < 6; ++i) {

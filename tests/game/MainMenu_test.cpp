@@ -96,8 +96,7 @@ TEST_F(MainMenuTest, OverlappingLaunchesLoadTheLevelWhoseSequenceEndsFirst) {
     int framesBetween;
     const char* loaded;
   };
-  for (const Case c : {Case{4, 2, 90, "Level_4"}, Case{2, 4, 90, "Level_2"}, Case{3, 1, 1, "Level_3"},
-                       Case{2, 4, 0, "Level_4"}}) {
+  for (const Case c : {Case{4, 2, 90, "Level_4"}, Case{2, 4, 90, "Level_2"}, Case{3, 1, 1, "Level_3"}, Case{2, 4, 0, "Level_4"}}) {
     SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
     LoadMenu();
     menu().JumpGame(c.first);
@@ -118,9 +117,9 @@ TEST_F(MainMenuTest, TheHelpPagesTurnAndStopAtBothEnds) {
     const char* button;
     int page;
   };
-  const Step steps[] = {{"PrevButton", 0}, {"NextButton", 1}, {"NextButton", 2}, {"NextButton", 3}, {"NextButton", 4},
-                        {"NextButton", 4}, {"PrevButton", 3}, {"PrevButton", 2}, {"PrevButton", 1}, {"PrevButton", 0},
-                        {"PrevButton", 0}};
+  const Step steps[] = {{"PrevButton", 0}, {"NextButton", 1}, {"NextButton", 2}, {"NextButton", 3},
+                        {"NextButton", 4}, {"NextButton", 4}, {"PrevButton", 3}, {"PrevButton", 2},
+                        {"PrevButton", 1}, {"PrevButton", 0}, {"PrevButton", 0}};
   for (int p = 0; p < 5; ++p) EXPECT_EQ(Shown("Canvas/Help/Page" + std::to_string(p + 1)), p == 0);
   for (const Step& s : steps) {
     Click(std::string("Canvas/Help/") + s.button);
@@ -185,9 +184,9 @@ TEST_F(MainMenuTest, MissingSceneDataIsNamedAndSkipped) {
   LogCapture log;
   ASSERT_TRUE(engine.LoadSceneNow("Broken menu"));
   engine.Frame();
-  for (const char* line : {"level[0] is not assigned", "level[1]: 'Bare entry' has no button on its child 0",
-                           "day holds 2 entries, needs 4", "day[1] is not assigned", "helpPanels[1] is not assigned",
-                           "fadeOut is not assigned"}) {
+  for (const char* line :
+       {"level[0] is not assigned", "level[1]: 'Bare entry' has no button on its child 0", "day holds 2 entries, needs 4",
+        "day[1] is not assigned", "helpPanels[1] is not assigned", "fadeOut is not assigned"}) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("MainMenu on 'MainMenu': ") + line)) << line;
   }
   const int errors = log.Count(LogLevel::Error);

@@ -152,10 +152,12 @@ TEST_F(PlayerViewTest, KeysAndMouseButtonsMoveBetweenViews) {
     View to;
   };
   const Case cases[] = {
-      {View::FreeLook, "Space", View::Phone},  {View::FreeLook, "right", View::FreeLook}, {View::FreeLook, "left", View::FreeLook},
-      {View::Phone, "Space", View::FreeLook},  {View::Phone, "right", View::FreeLook},    {View::Phone, "left", View::Phone},
-      {View::Sheet, "Space", View::Sheet},     {View::Sheet, "right", View::FreeLook},    {View::Sheet, "left", View::Sheet},
-      {View::Phone, "Space+right", View::FreeLook}, {View::FreeLook, "Space+right", View::Phone}, {View::Sheet, "Space+right", View::FreeLook},
+      {View::FreeLook, "Space", View::Phone},       {View::FreeLook, "right", View::FreeLook},
+      {View::FreeLook, "left", View::FreeLook},     {View::Phone, "Space", View::FreeLook},
+      {View::Phone, "right", View::FreeLook},       {View::Phone, "left", View::Phone},
+      {View::Sheet, "Space", View::Sheet},          {View::Sheet, "right", View::FreeLook},
+      {View::Sheet, "left", View::Sheet},           {View::Phone, "Space+right", View::FreeLook},
+      {View::FreeLook, "Space+right", View::Phone}, {View::Sheet, "Space+right", View::FreeLook},
   };
   LoadExam();
   Settle();
@@ -205,12 +207,18 @@ TEST_F(PlayerViewTest, GuideButtonsActOnlyInTheirViews) {
     View to;
   };
   const Case cases[] = {
-      {View::FreeLook, "phone", View::Phone},   {View::FreeLook, "sheet", View::Sheet},
-      {View::FreeLook, "answer back", View::FreeLook}, {View::FreeLook, "phone back", View::FreeLook},
-      {View::Sheet, "phone", View::Sheet},      {View::Sheet, "sheet", View::Sheet},
-      {View::Sheet, "answer back", View::FreeLook}, {View::Sheet, "phone back", View::FreeLook},
-      {View::Phone, "sheet", View::Phone},      {View::Phone, "phone", View::FreeLook},
-      {View::Phone, "answer back", View::FreeLook}, {View::Phone, "phone back", View::FreeLook},
+      {View::FreeLook, "phone", View::Phone},
+      {View::FreeLook, "sheet", View::Sheet},
+      {View::FreeLook, "answer back", View::FreeLook},
+      {View::FreeLook, "phone back", View::FreeLook},
+      {View::Sheet, "phone", View::Sheet},
+      {View::Sheet, "sheet", View::Sheet},
+      {View::Sheet, "answer back", View::FreeLook},
+      {View::Sheet, "phone back", View::FreeLook},
+      {View::Phone, "sheet", View::Phone},
+      {View::Phone, "phone", View::FreeLook},
+      {View::Phone, "answer back", View::FreeLook},
+      {View::Phone, "phone back", View::FreeLook},
   };
   LoadExam();
   Settle();
@@ -219,7 +227,10 @@ TEST_F(PlayerViewTest, GuideButtonsActOnlyInTheirViews) {
     GoTo(c.from);
     const std::string b = c.button;
     // The handlers test only the facing flags, so a hidden button is pressed from code.
-    Click(b == "phone" ? exam.phoneButton : b == "sheet" ? exam.sheetButton : b == "answer back" ? exam.answerBack : exam.phoneBack);
+    Click(b == "phone"         ? exam.phoneButton
+          : b == "sheet"       ? exam.sheetButton
+          : b == "answer back" ? exam.answerBack
+                               : exam.phoneBack);
     EXPECT_EQ(CurrentView(), c.to) << "now " << ViewName(CurrentView());
     EXPECT_FALSE(FacingDown() && FacingSheet());
     Settle();

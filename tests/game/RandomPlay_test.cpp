@@ -68,7 +68,8 @@ class RandomPlayTest : public GameTest, public ::testing::WithParamInterface<int
       const auto buttons = Buttons();
       if (!buttons.empty()) {
         // A locked pointer may refuse the click, as it would refuse a player's: that is fine.
-        (void)engine.GetSystem<engine::UiSystem>().ClickButton(*buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(rng)]);
+        (void)engine.GetSystem<engine::UiSystem>().ClickButton(
+            *buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(rng)]);
       }
     } else if (roll < 601) {
       engine.RequestSceneLoad(kScenes[std::uniform_int_distribution<size_t>(0, std::size(kScenes) - 1)(rng)]);

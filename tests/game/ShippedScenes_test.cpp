@@ -2,8 +2,8 @@
 // wired as the exam needs it (the named interface children, the panels' buttons, the sounds).
 #include "GameFixture.h"
 
-#include "engine/scene/ScenePath.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/ScenePath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/PlayerMode.h"
@@ -29,8 +29,7 @@ class ShippedScenesTest : public GameTest {
     LogCapture log;
     ASSERT_TRUE(engine.LoadSceneNow(name)) << engine.lastLoadError();
     engine.RunFrames(frames);
-    for (const auto& line : log.lines())
-      EXPECT_EQ(line.level, LogLevel::Info) << name << ": " << line.text;
+    for (const auto& line : log.lines()) EXPECT_EQ(line.level, LogLevel::Info) << name << ": " << line.text;
   }
 };
 
@@ -96,8 +95,8 @@ TEST_F(ShippedScenesTest, TheExamSceneCarriesEverySoundTheGamePlays) {
   ASSERT_NE(sounds, nullptr);
   std::vector<std::string> names;
   for (const auto& s : sounds->sounds) names.push_back(s.name);
-  for (const char* name : {"BGM", "IntroDay", "Key", "Enter", "Wrong", "Answered", "Win", "End", "TowardsPlayer", "Anomaly",
-                           "Glitch", "Sponsor"})
+  for (const char* name :
+       {"BGM", "IntroDay", "Key", "Enter", "Wrong", "Answered", "Win", "End", "TowardsPlayer", "Anomaly", "Glitch", "Sponsor"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 

@@ -151,8 +151,10 @@ TEST_F(SoundManagerTest, AMissingNameWarnsExactlyAndChangesNothing) {
   SoundManager& m = LoadManager({Entry("Key", "gt.key"), Entry("bgm", "gt.music")});
   m.Play("Key");
   using Operation = void (SoundManager::*)(const std::string&);
-  const std::pair<const char*, Operation> operations[] = {
-      {"Play", &SoundManager::Play}, {"Stop", &SoundManager::Stop}, {"Pause", &SoundManager::Pause}, {"PlayOnce", &SoundManager::PlayOnce}};
+  const std::pair<const char*, Operation> operations[] = {{"Play", &SoundManager::Play},
+                                                          {"Stop", &SoundManager::Stop},
+                                                          {"Pause", &SoundManager::Pause},
+                                                          {"PlayOnce", &SoundManager::PlayOnce}};
   for (auto [what, operation] : operations) {
     SCOPED_TRACE(what);
     engine::LogCapture log;

@@ -2,10 +2,10 @@
 // of their fixture.
 #include "TaskScene.h"
 
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/TypeBuilder.h"
 
 namespace gametest {
 

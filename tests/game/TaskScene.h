@@ -5,6 +5,7 @@
 
 #include "ExamScene.h"
 
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/KeySearching.h"
@@ -12,7 +13,6 @@
 #include "game/ShowSponsor.h"
 #include "game/SoundManager.h"
 #include "game/Timer.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <array>
 #include <functional>

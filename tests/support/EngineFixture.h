@@ -8,8 +8,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Status.h"
 #include "engine/core/Time.h"
-#include "engine/scene/CoreTypes.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/scene/CoreTypes.h"
 
 #include <gtest/gtest.h>
 

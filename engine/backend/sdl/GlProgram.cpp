@@ -35,7 +35,7 @@ std::string GlProgram::VersionHeader() {
 }
 
 Status GlProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource,
-                      const std::vector<const char*>& attributes, const std::vector<const char*>& defines) {
+                        const std::vector<const char*>& attributes, const std::vector<const char*>& defines) {
   std::string error;
   std::string header = VersionHeader();
   for (const char* d : defines) header += std::string("#define ") + d + "\n";

@@ -42,7 +42,10 @@ Status GlRenderer::Init(const std::string& fontPath) {
   for (const std::string& name : ProceduralTextures::Names()) Texture(name);
   glGenVertexArrays(1, &emptyVao_);
 
-  if (Status s = ui_.Init(fontPath, [this](const std::string& name) { return Texture(name); }, &white_); !s) return s;
+  if (Status s = ui_.Init(
+          fontPath, [this](const std::string& name) { return Texture(name); }, &white_);
+      !s)
+    return s;
   GLenum glError = glGetError();
   if (glError != GL_NO_ERROR) return Status::Fail("GL error " + std::to_string(glError) + " while setting up the renderer");
   ready_ = true;

@@ -95,7 +95,6 @@ void main() {
 }
 )";
 
-
 const char* const GlShaders::kDepthVertex = R"(
 in vec3 aPosition;
 uniform mat4 uModel;

@@ -3,10 +3,10 @@
 // call per run of items that share a texture.
 #pragma once
 
-#include "engine/core/Status.h"
 #include "engine/backend/sdl/GlProgram.h"
 #include "engine/backend/sdl/GlTexture.h"
 #include "engine/backend/sdl/SdlTextCache.h"
+#include "engine/core/Status.h"
 #include "engine/ui/UiDrawList.h"
 
 #include <epoxy/gl.h>

@@ -133,8 +133,7 @@ void SdlAudio::ApplyPan(VoiceId voice, const Voice& v) {
     left = static_cast<Uint8>(std::lround(levels.left * 255.0f));
     right = static_cast<Uint8>(std::lround(levels.right * 255.0f));
   }
-  if (Mix_SetPanning(voice, left, right) == 0)
-    Log::Warning("audio: SDL_mixer cannot pan channel {}: {}", voice, Mix_GetError());
+  if (Mix_SetPanning(voice, left, right) == 0) Log::Warning("audio: SDL_mixer cannot pan channel {}: {}", voice, Mix_GetError());
 }
 
 void SdlAudio::Play(VoiceId voice, std::shared_ptr<const AudioClip> clip, float volume, bool loop) {

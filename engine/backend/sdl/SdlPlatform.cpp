@@ -149,9 +149,8 @@ Status SdlPlatform::Init(const PlatformOptions& options) {
     Shutdown();
     return Status::Fail(error);
   }
-  contextDescription_ = std::string(SDL_GetCurrentVideoDriver()) + ", " +
-                        reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
-                        reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  contextDescription_ = std::string(SDL_GetCurrentVideoDriver()) + ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+                        ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER));
 
   auto gl = std::make_unique<GlRenderer>(*this);
   if (Status started = gl->Init(CRIBSHEET_DEFAULT_FONT); !started) {
@@ -209,8 +208,7 @@ void SdlPlatform::ApplyCursor(CursorLockMode lock, bool visible) {
   if (!window_) return;
   bool wantLock = lock == CursorLockMode::Locked;
   if (wantLock != locked_) {
-    if (SDL_SetRelativeMouseMode(wantLock ? SDL_TRUE : SDL_FALSE) != 0)
-      Log::Warning("pointer lock: {}", SDL_GetError());
+    if (SDL_SetRelativeMouseMode(wantLock ? SDL_TRUE : SDL_FALSE) != 0) Log::Warning("pointer lock: {}", SDL_GetError());
     locked_ = wantLock;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);

@@ -2,8 +2,8 @@
 // they are drawn and made again only when the text, its style or its pixel size changes.
 #pragma once
 
-#include "engine/core/Status.h"
 #include "engine/backend/sdl/GlTexture.h"
+#include "engine/core/Status.h"
 #include "engine/ui/UiDrawList.h"
 
 #include <cstdint>
@@ -18,7 +18,7 @@ class SdlTextCache {
  public:
   struct Entry {
     GlTexture texture;
-    int pixelWidth = 0;   // the rasterised picture's size in pixels
+    int pixelWidth = 0;  // the rasterised picture's size in pixels
     int pixelHeight = 0;
     // What it was made from.
     uint32_t version = 0;

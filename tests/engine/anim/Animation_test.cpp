@@ -3,10 +3,10 @@
 #include "support/EngineFixture.h"
 
 #include "engine/anim/AnimSystem.h"
+#include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidRig.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/anim/AnimTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/TypeBuilder.h"
 
@@ -94,14 +94,14 @@ TEST_F(AnimationTest, PartsAreBuiltOnceWithTheAuthoredColoursAndHeight) {
     const char* mesh;
     engine::Color color;
   };
-  for (const Expect& e : {Expect{"Rig/Pelvis/Chest/Torso", "Box", shirt},
-                          Expect{"Rig/Pelvis/Chest/LeftShoulder/LeftUpperArm", "Capsule", shirt},
-                          Expect{"Rig/Pelvis/Chest/RightShoulder/RightElbow/RightForearm", "Capsule", shirt},
-                          Expect{"Rig/Pelvis/LeftHip/LeftThigh", "Capsule", trousers},
-                          Expect{"Rig/Pelvis/RightHip/RightKnee/RightShin", "Capsule", trousers},
-                          Expect{"Rig/Pelvis/Chest/Head/Skull", "Sphere", skin},
-                          Expect{"Rig/Pelvis/Chest/LeftShoulder/LeftElbow/LeftHand", "Sphere", skin},
-                          Expect{"Rig/Pelvis/Chest/Head/Hair", "Sphere", hair}}) {
+  for (const Expect& e :
+       {Expect{"Rig/Pelvis/Chest/Torso", "Box", shirt}, Expect{"Rig/Pelvis/Chest/LeftShoulder/LeftUpperArm", "Capsule", shirt},
+        Expect{"Rig/Pelvis/Chest/RightShoulder/RightElbow/RightForearm", "Capsule", shirt},
+        Expect{"Rig/Pelvis/LeftHip/LeftThigh", "Capsule", trousers},
+        Expect{"Rig/Pelvis/RightHip/RightKnee/RightShin", "Capsule", trousers},
+        Expect{"Rig/Pelvis/Chest/Head/Skull", "Sphere", skin},
+        Expect{"Rig/Pelvis/Chest/LeftShoulder/LeftElbow/LeftHand", "Sphere", skin},
+        Expect{"Rig/Pelvis/Chest/Head/Hair", "Sphere", hair}}) {
     auto* renderer = Part(rig, e.path).gameObject().GetComponent<MeshRenderer>();
     ASSERT_NE(renderer, nullptr) << e.path;
     EXPECT_EQ(renderer->mesh, e.mesh) << e.path;
@@ -134,9 +134,13 @@ TEST_F(AnimationTest, PartsAreBuiltOnceWithTheAuthoredColoursAndHeight) {
   EXPECT_TRUE(copiedRig->rigRoot()->IsChildOf(copy->transform()));
 }
 
-const char* const kLimbs[] = {"Rig/Pelvis/LeftHip", "Rig/Pelvis/RightHip", "Rig/Pelvis/LeftHip/LeftKnee",
-                              "Rig/Pelvis/RightHip/RightKnee", "Rig/Pelvis/Chest/LeftShoulder",
-                              "Rig/Pelvis/Chest/RightShoulder", "Rig/Pelvis/Chest/LeftShoulder/LeftElbow",
+const char* const kLimbs[] = {"Rig/Pelvis/LeftHip",
+                              "Rig/Pelvis/RightHip",
+                              "Rig/Pelvis/LeftHip/LeftKnee",
+                              "Rig/Pelvis/RightHip/RightKnee",
+                              "Rig/Pelvis/Chest/LeftShoulder",
+                              "Rig/Pelvis/Chest/RightShoulder",
+                              "Rig/Pelvis/Chest/LeftShoulder/LeftElbow",
                               "Rig/Pelvis/Chest/RightShoulder/RightElbow"};
 
 TEST_F(AnimationTest, WalkWeightZeroGivesTheRestPose) {

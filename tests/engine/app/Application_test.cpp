@@ -33,8 +33,8 @@ struct SaveRecord {
 class AppTest : public ::testing::Test {
  protected:
   AppTest() {
-    dir = fs::path(testing::TempDir()) / ("cribsheet_app_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::path(testing::TempDir()) / ("cribsheet_app_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                          "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     setenv("CRIBSHEET_DATA_DIR", (dir / "data").c_str(), 1);
     Preferences::Reload();

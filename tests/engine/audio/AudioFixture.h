@@ -8,8 +8,8 @@
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/backend/null/NullAudio.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/backend/null/NullAudio.h"
 
 #include <cmath>
 #include <memory>

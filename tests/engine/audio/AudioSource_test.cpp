@@ -17,11 +17,16 @@ void RunScript(Engine& e, AudioSource& s, const std::string& script) {
   std::istringstream in(script);
   std::string op;
   while (in >> op) {
-    if (op == "play") s.Play();
-    else if (op == "stop") s.Stop();
-    else if (op == "pause") s.Pause();
-    else if (op == "unpause") s.UnPause();
-    else if (op == "oneshot") s.PlayOneShot("Blip");
+    if (op == "play")
+      s.Play();
+    else if (op == "stop")
+      s.Stop();
+    else if (op == "pause")
+      s.Pause();
+    else if (op == "unpause")
+      s.UnPause();
+    else if (op == "oneshot")
+      s.PlayOneShot("Blip");
     else if (op == "frames") {
       int n = 0;
       in >> n;
@@ -281,7 +286,8 @@ class AudioRegistration : public AudioTest {};
 TEST_F(AudioRegistration, FieldsMethodsAndMixerValuesAnswerByName) {
   const TypeInfo* type = TypeRegistry::Get().Find("AudioSource");
   ASSERT_NE(type, nullptr);
-  for (const char* field : {"clip", "volume", "loop", "playOnAwake", "outputGroup", "spatialBlend", "minDistance", "maxDistance"}) {
+  for (const char* field :
+       {"clip", "volume", "loop", "playOnAwake", "outputGroup", "spatialBlend", "minDistance", "maxDistance"}) {
     const FieldInfo* f = type->FindField(field);
     ASSERT_NE(f, nullptr) << field;
     EXPECT_TRUE(f->authored) << field;

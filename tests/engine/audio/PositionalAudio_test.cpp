@@ -157,8 +157,10 @@ TEST_F(PositionalAudio, AnApproachingSourceGetsLouderFrameByFrame) {
     const float distance = glm::length(at);
     const float level = VoiceOf(footsteps)->volume;
     EXPECT_NEAR(level, 1.0f / std::min(distance, 20.0f), 1e-5f);
-    if (distance < 20.0f) EXPECT_GT(level, last);
-    else EXPECT_EQ(level, last);
+    if (distance < 20.0f)
+      EXPECT_GT(level, last);
+    else
+      EXPECT_EQ(level, last);
     EXPECT_GT(VoiceOf(footsteps)->pan, 0.0f) << "a little to the right all the way";
     last = level;
   }
@@ -221,7 +223,7 @@ TEST_F(PositionalAudio, TheListenerIsTheFirstEnabledOneElseTheMainCameraElseNone
   camera->transform().SetPosition(Vector3(2, 0, -4));  // the source is straight ahead, 4 m
   expectHeardFrom("the tagged camera", 0.25f, 0.0f);
 
-  GameObject& first = MakeListener(Vector3(4, 0, 0), 0.0f, "First");  // source 2 m to its left
+  GameObject& first = MakeListener(Vector3(4, 0, 0), 0.0f, "First");     // source 2 m to its left
   GameObject& second = MakeListener(Vector3(-2, 0, 0), 0.0f, "Second");  // 4 m to its right
   expectHeardFrom("the first listener, not the camera", 0.5f, -1.0f);
   first.GetComponent<AudioListener>()->SetEnabled(false);

@@ -24,18 +24,10 @@ struct SoundCase {
 };
 
 const SoundCase kGameSounds[] = {
-    {"BGM", 20.0f, 40.0f, true},
-    {"IntroDay", 1.0f, 5.0f, false},
-    {"Key", 0.02f, 0.25f, false},
-    {"Enter", 0.1f, 0.8f, false},
-    {"Wrong", 0.2f, 1.0f, false},
-    {"Answered", 0.2f, 1.5f, false},
-    {"Win", 1.5f, 6.0f, false},
-    {"End", 20.0f, 60.0f, true},
-    {"TowardsPlayer", 1.5f, 6.0f, false},
-    {"Anomaly", 1.5f, 8.0f, false},
-    {"Glitch", 0.5f, 4.0f, true},
-    {"Sponsor", 3.0f, 20.0f, true},
+    {"BGM", 20.0f, 40.0f, true},    {"IntroDay", 1.0f, 5.0f, false}, {"Key", 0.02f, 0.25f, false},
+    {"Enter", 0.1f, 0.8f, false},   {"Wrong", 0.2f, 1.0f, false},    {"Answered", 0.2f, 1.5f, false},
+    {"Win", 1.5f, 6.0f, false},     {"End", 20.0f, 60.0f, true},     {"TowardsPlayer", 1.5f, 6.0f, false},
+    {"Anomaly", 1.5f, 8.0f, false}, {"Glitch", 0.5f, 4.0f, true},    {"Sponsor", 3.0f, 20.0f, true},
     {"Footstep", 0.4f, 1.0f, true},  // two steps, looped while the teacher walks
     {"Chime", 0.5f, 4.0f, false},
 };

@@ -67,7 +67,8 @@ TEST(SynthRecipeErrors, NameTheFileAndTheField) {
       {R"({"layers": []})", "layers: expected a non-empty array"},
       {R"({"gain": 1})", "layers: missing"},
       {R"({"layers": [{"wave": "sawtooth", "freq": 440, "duration": 1}]})", "layers[0].wave"},
-      {R"({"layers": [{"freq": 440, "duration": 1}, {"freq": 440, "duration": 1, "env": {"attack": "fast"}}]})", "layers[1].env.attack: expected a number"},
+      {R"({"layers": [{"freq": 440, "duration": 1}, {"freq": 440, "duration": 1, "env": {"attack": "fast"}}]})",
+       "layers[1].env.attack: expected a number"},
       {R"({"layers": [{"freq": 440, "duration": -1}]})", "layers[0].duration: expected a number from"},
       {R"({"layers": [{"freq": 440}]})", "layers[0].duration: missing"},
       {R"({"layers": [{"wave": "square", "duration": 1}]})", "layers[0].freq"},
@@ -89,8 +90,10 @@ TEST(SynthRecipeErrors, NameTheFileAndTheField) {
       // Short recipes, every field in range, that would take minutes to render.
       {R"({"layers": [{"voices": 8, "scatter": {"count": 20000, "span": 60, "low": 100, "high": 2000, "minDuration": 25, "maxDuration": 30}}]})",
        "(top): rendering would work out"},
-      {R"({"echo": {"delay": 3, "feedback": 0.95, "mix": 1}, "layers": [{"freq": 440, "duration": 20}]})", "more than the 100000000 allowed"},
-      {R"({"loop": true, "length": 120, "layers": [{"notes": "C4+E4+G4+B4:240", "voices": 8, "tempo": 120}]})", "rendering would work out"},
+      {R"({"echo": {"delay": 3, "feedback": 0.95, "mix": 1}, "layers": [{"freq": 440, "duration": 20}]})",
+       "more than the 100000000 allowed"},
+      {R"({"loop": true, "length": 120, "layers": [{"notes": "C4+E4+G4+B4:240", "voices": 8, "tempo": 120}]})",
+       "rendering would work out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -155,8 +158,8 @@ TEST(SynthRender, AnEnvelopeRisesHoldsAndEndsSilent) {
 TEST(SynthRender, GlidesMoveEvenlyInPitchAndHoldTheirTarget) {
   struct Case {
     const char* layer;
-    double midTime, midHz;      // halfway through the glide: the geometric mean of its ends
-    double holdFrom, holdHz;    // after the glide (0: the glide lasts the whole note)
+    double midTime, midHz;    // halfway through the glide: the geometric mean of its ends
+    double holdFrom, holdHz;  // after the glide (0: the glide lasts the whole note)
   };
   for (const Case c : {Case{R"({"freq": 200, "freqEnd": 800, "duration": 1})", 0.5, 400.0, 0.0, 0.0},
                        Case{R"({"freq": 800, "sweep": -24, "sweepTime": 0.6, "duration": 1})", 0.3, 400.0, 0.65, 200.0},
@@ -172,7 +175,9 @@ TEST(SynthRender, GlidesMoveEvenlyInPitchAndHoldTheirTarget) {
 
 TEST(SynthRender, FiltersCutWhatTheyShould) {
   auto noise = [](const char* filter) {
-    return Channel(Synth::Render(Parse(std::string(R"({"layers": [{"wave": "noise", "duration": 1, "volume": 0.3)") + filter + "}]}")), 0, 0.1, 0.9);
+    return Channel(
+        Synth::Render(Parse(std::string(R"({"layers": [{"wave": "noise", "duration": 1, "volume": 0.3)") + filter + "}]}")), 0,
+        0.1, 0.9);
   };
   auto open = noise("");
   auto low = noise(R"(, "filter": {"type": "lowpass", "cutoff": 500})");
@@ -184,7 +189,8 @@ TEST(SynthRender, FiltersCutWhatTheyShould) {
 }
 
 TEST(SynthRender, PanSendsALayerToOneSide) {
-  auto mix = Synth::Render(Parse(R"({"layers": [{"freq": 440, "duration": 0.3, "pan": -1, "volume": 0.3}, {"freq": 660, "duration": 0.3, "pan": 0.5, "volume": 0.3}]})"));
+  auto mix = Synth::Render(Parse(
+      R"({"layers": [{"freq": 440, "duration": 0.3, "pan": -1, "volume": 0.3}, {"freq": 660, "duration": 0.3, "pan": 0.5, "volume": 0.3}]})"));
   auto left = Channel(mix, 0), right = Channel(mix, 1);
   EXPECT_LT(PowerAt(right, 440.0), 1e-6 * PowerAt(left, 440.0));
   EXPECT_NEAR(PowerAt(left, 660.0) / PowerAt(right, 660.0), 0.25, 0.02);  // half level on the left
@@ -225,9 +231,9 @@ TEST(SynthRender, EchoRepeatsOnTheOtherSide) {
       "layers": [{"freq": 880, "duration": 0.05, "pan": -1, "env": {"attack": 0.001, "release": 0.01}}]})");
   EXPECT_GT(recipe.length, 0.06 + 0.25 * 6);  // the clip lasts until the echo has died away
   auto mix = Synth::Render(recipe);
-  EXPECT_GT(Rms(Channel(mix, 1, 0.25, 0.31)), 0.05);     // first repeat: right
-  EXPECT_EQ(Rms(Channel(mix, 1, 0.1, 0.24)), 0.0);       // nothing between
-  EXPECT_GT(Rms(Channel(mix, 0, 0.5, 0.56)), 0.02);      // second repeat: left again
+  EXPECT_GT(Rms(Channel(mix, 1, 0.25, 0.31)), 0.05);  // first repeat: right
+  EXPECT_EQ(Rms(Channel(mix, 1, 0.1, 0.24)), 0.0);    // nothing between
+  EXPECT_GT(Rms(Channel(mix, 0, 0.5, 0.56)), 0.02);   // second repeat: left again
   EXPECT_LT(Rms(Channel(mix, 0, 0.5, 0.56)), Rms(Channel(mix, 1, 0.25, 0.31)));
 }
 

@@ -7,8 +7,8 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/backend/sdl/SdlAudio.h"
 
 #include <unistd.h>
 

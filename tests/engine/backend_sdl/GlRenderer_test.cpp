@@ -267,7 +267,8 @@ TEST_F(GlRendererTest, AFurnishedClassroomDrawsInAHandfulOfCalls) {
     for (int i = 0; i < 30; ++i) {
       float x = static_cast<float>(i % 6) * 1.4f - 3.5f, z = static_cast<float>(i / 6) * 1.6f;
       Mesh("Desk", "Box", {x, 0.75f, z}, {1.0f, 0.05f, 0.6f}, {0.7f, 0.5f, 0.3f, 1}).texture = "wood";
-      for (float leg : {-0.45f, 0.45f}) Mesh("Leg", "Cylinder", {x + leg, 0.37f, z}, {0.05f, 0.74f, 0.05f}, {0.4f, 0.4f, 0.42f, 1}).texture = "metal";
+      for (float leg : {-0.45f, 0.45f})
+        Mesh("Leg", "Cylinder", {x + leg, 0.37f, z}, {0.05f, 0.74f, 0.05f}, {0.4f, 0.4f, 0.42f, 1}).texture = "metal";
       Mesh("Chair", "Box", {x, 0.45f, z - 0.5f}, {0.45f, 0.05f, 0.45f}, {0.2f, 0.3f, 0.5f, 1}).texture = "fabric";
     }
     Mesh("Board", "Box", {0, 1.6f, 9}, {4, 1.2f, 0.05f}, {1, 1, 1, 1}).texture = "wall";  // the engine's own looks only

@@ -15,11 +15,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Volume.h"
+#include "engine/runtime/EngineTypes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/runtime/EngineTypes.h"
 
 #include <cstdlib>
 #include <functional>

@@ -4,8 +4,8 @@
 
 #include "engine/backend/null/NullPlatform.h"
 #include "engine/backend/sdl/PointerMotion.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Input.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
@@ -46,11 +46,16 @@ TEST_F(SdlPlatformTest, KeysMapByMeaningAndByPlace) {
     KeyCode expected;
   };
   const Case cases[] = {
-      {SDLK_w, SDL_SCANCODE_W, KeyCode::W},           {SDLK_e, SDL_SCANCODE_E, KeyCode::E},
-      {SDLK_SPACE, SDL_SCANCODE_SPACE, KeyCode::Space}, {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KeyCode::Escape},
-      {SDLK_F2, SDL_SCANCODE_F2, KeyCode::F2},        {SDLK_F3, SDL_SCANCODE_F3, KeyCode::F3},
-      {SDLK_1, SDL_SCANCODE_1, KeyCode::Alpha1},      {SDLK_4, SDL_SCANCODE_4, KeyCode::Alpha4},
-      {SDLK_0, SDL_SCANCODE_0, KeyCode::Alpha0},      {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KeyCode::Return},
+      {SDLK_w, SDL_SCANCODE_W, KeyCode::W},
+      {SDLK_e, SDL_SCANCODE_E, KeyCode::E},
+      {SDLK_SPACE, SDL_SCANCODE_SPACE, KeyCode::Space},
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KeyCode::Escape},
+      {SDLK_F2, SDL_SCANCODE_F2, KeyCode::F2},
+      {SDLK_F3, SDL_SCANCODE_F3, KeyCode::F3},
+      {SDLK_1, SDL_SCANCODE_1, KeyCode::Alpha1},
+      {SDLK_4, SDL_SCANCODE_4, KeyCode::Alpha4},
+      {SDLK_0, SDL_SCANCODE_0, KeyCode::Alpha0},
+      {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KeyCode::Return},
       // A layout whose key left of 1 is no back quote still opens the console.
       {SDLK_CARET, SDL_SCANCODE_GRAVE, KeyCode::BackQuote},
       // On a French keyboard the key in W's place types Z: the meaning wins.

@@ -207,7 +207,8 @@ TEST_F(ConsoleTest, SetReadsValuesAsGetPrintsThem) {
       {"Main Camera:Dial.peer", "\"Guide_Phone (1)\"", "Canvas/Answer/Guide_Phone (1)"},
       {"Main Camera:Dial.words", R"(["x", "y, z"])", R"(["x", "y, z"])"},
       {"Main Camera:Dial.words", "[]", "[]"},
-      {"Main Camera:Dial.slots", R"([{letter: "B", score: 3}, {score: 1}])", R"([{letter: "B", score: 3}, {letter: "", score: 1}])"},
+      {"Main Camera:Dial.slots", R"([{letter: "B", score: 3}, {score: 1}])",
+       R"([{letter: "B", score: 3}, {letter: "", score: 1}])"},
       {"Main Camera:Dial.secret", "0.5", "0.5"},
       {"Main Camera:Transform.position", "1 2 3", "(1, 2, 3)"},
       {"Main Camera:GameObject.tag", "Player", "\"Player\""},
@@ -236,7 +237,8 @@ TEST_F(ConsoleTest, SetActiveSelfSwitchesTheObjectLikeSetActive) {
   EXPECT_EQ(Run({"active Twin"}), std::vector<std::string>{"Twin active = false"});
   EXPECT_EQ(GameObject::Find("Canvas/Twin"), nullptr);
   Run({"set Canvas:GameObject.activeSelf true", "set Answer:GameObject.activeSelf true"});
-  EXPECT_EQ(Run({"active Canvas/Answer/Guide_Phone (1)"}), std::vector<std::string>{"Canvas/Answer/Guide_Phone (1) active = true"});
+  EXPECT_EQ(Run({"active Canvas/Answer/Guide_Phone (1)"}),
+            std::vector<std::string>{"Canvas/Answer/Guide_Phone (1) active = true"});
   // Activation went through the engine: the newly active component woke up.
   EXPECT_TRUE(GameObject::Find("Guide_Phone (1)")->GetComponent<Dial>()->awoken());
 }
@@ -359,9 +361,9 @@ TEST_F(ConsoleTest, AReferenceToAnObjectThatIsGonePrintsNull) {
   struct Case {
     const char* field;  // a field of a Dial, set to `value` first
     const char* value;
-    const char* printed;  // as printed before the target goes
+    const char* printed;           // as printed before the target goes
     std::vector<const char*> end;  // the lines that end the target
-    const char* after;  // as printed after them
+    const char* after;             // as printed after them
   };
   const Case cases[] = {
       // Destroy: the object still answers until the end of the frame.
@@ -369,8 +371,11 @@ TEST_F(ConsoleTest, AReferenceToAnObjectThatIsGonePrintsNull) {
       {"Main Camera:Dial.target", "Teacher", "Teacher", {"call Teacher:Dial.Vanish", "frames 1"}, "null"},
       {"Main Camera:Dial.peer", "Canvas/Twin", "Canvas/Twin", {"call Canvas/Twin:Dial.Vanish", "frames 1"}, "null"},
       // Another object's end leaves it be.
-      {"Main Camera:Dial.target", "Guide_Phone (1)", "Canvas/Answer/Guide_Phone (1)",
-       {"call Canvas/Twin:Dial.Vanish", "frames 1"}, "Canvas/Answer/Guide_Phone (1)"},
+      {"Main Camera:Dial.target",
+       "Guide_Phone (1)",
+       "Canvas/Answer/Guide_Phone (1)",
+       {"call Canvas/Twin:Dial.Vanish", "frames 1"},
+       "Canvas/Answer/Guide_Phone (1)"},
       // A scene load frees the old scene's objects but not the persistent ones.
       {"Keeper:Dial.target", "Main Camera", "Main Camera", {"load Empty", "frames 1"}, "null"},
       {"Keeper:Dial.peer", "Main Camera", "Main Camera", {"load Empty", "frames 1"}, "null"},
@@ -478,7 +483,8 @@ TEST_F(ConsoleTest, InputCommandsReachTheNextFramesAsAPlayersWould) {
   EXPECT_EQ(inputFrames, (std::vector<std::string>{"Edown Eheld", "Eheld", "Eup"}));
 
   inputFrames.clear();
-  Run({"button down LEFT", "mouse 10 -5", "scroll 2", "frames 2", "button up left", "button down RIGHT", "frames 1", "button up RIGHT"});
+  Run({"button down LEFT", "mouse 10 -5", "scroll 2", "frames 2", "button up left", "button down RIGHT", "frames 1",
+       "button up RIGHT"});
   EXPECT_EQ(inputFrames, (std::vector<std::string>{"Ldown Lheld x1 y0.5 w0.2", "Lheld", "Lup Rdown"}));
 }
 
@@ -560,7 +566,9 @@ TEST(CommandLineTest, SplitsWordsQuotesAndComments) {
   };
   const Case cases[] = {
       {"  get  Time.timeScale  ", {"get", "Time.timeScale"}, "  get  Time.timeScale"},
-      {"set \"Main Camera:Dial.label\" \"a # b\" # note", {"set", "Main Camera:Dial.label", "a # b"}, "set \"Main Camera:Dial.label\" \"a # b\""},
+      {"set \"Main Camera:Dial.label\" \"a # b\" # note",
+       {"set", "Main Camera:Dial.label", "a # b"},
+       "set \"Main Camera:Dial.label\" \"a # b\""},
       {"echo \"say \\\"hi\\\" \\\\ ok\"", {"echo", "say \"hi\" \\ ok"}, "echo \"say \\\"hi\\\" \\\\ ok\""},
       {"# only a comment", {}, ""},
       {"echo a#b", {"echo", "a#b"}, "echo a#b"},

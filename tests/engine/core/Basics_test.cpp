@@ -1,9 +1,9 @@
 // Time, random draws, math conventions, input edges, the frame-thread queue and log lines.
 #include "support/EngineFixture.h"
 
+#include "engine/core/Input.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/MathUtil.h"
-#include "engine/core/Input.h"
 #include "engine/core/Text.h"
 
 #include <thread>

@@ -110,11 +110,14 @@ TEST_F(LifecycleTest, UpdatesFollowEveryChangeOfTheHierarchy) {
   const Step steps[] = {
       {"nothing", [](GameObject*, GameObject*, GameObject*) {}, 1, 1},
       {"A deactivated", [](GameObject* a, GameObject*, GameObject*) { a->SetActive(false); }, 0, 1},
-      {"B moved into the inactive box", [](GameObject*, GameObject* b, GameObject* box) { b->transform().SetParent(&box->transform()); }, 0, 0},
+      {"B moved into the inactive box",
+       [](GameObject*, GameObject* b, GameObject* box) { b->transform().SetParent(&box->transform()); }, 0, 0},
       {"the box activated", [](GameObject*, GameObject*, GameObject* box) { box->SetActive(true); }, 0, 1},
       {"A activated again", [](GameObject* a, GameObject*, GameObject*) { a->SetActive(true); }, 1, 1},
-      {"B's Recorder disabled", [](GameObject*, GameObject* b, GameObject*) { b->GetComponent<Recorder>()->SetEnabled(false); }, 1, 0},
-      {"B's Recorder enabled", [](GameObject*, GameObject* b, GameObject*) { b->GetComponent<Recorder>()->SetEnabled(true); }, 1, 1},
+      {"B's Recorder disabled", [](GameObject*, GameObject* b, GameObject*) { b->GetComponent<Recorder>()->SetEnabled(false); }, 1,
+       0},
+      {"B's Recorder enabled", [](GameObject*, GameObject* b, GameObject*) { b->GetComponent<Recorder>()->SetEnabled(true); }, 1,
+       1},
       {"B destroyed", [](GameObject*, GameObject* b, GameObject*) { GameObject::Destroy(b); }, 1, 0},
   };
   engine.RegisterScene("S", [](engine::Scene&) {});

@@ -3,9 +3,9 @@
 // last, after the objects (which may still move the pointer) and the systems it served.
 #include "support/EngineFixture.h"
 
+#include "engine/core/Input.h"
 #include "engine/core/Platform.h"
 #include "engine/core/System.h"
-#include "engine/core/Input.h"
 
 #include <memory>
 #include <string>

@@ -168,7 +168,8 @@ TEST_F(RefTest, RequireLogsOneLineNamingTheObjectAndTheFieldOfEachUnsetReference
        nullptr,
        nullptr,
        "the pad is not wired",
-       {"Needy on 'Desk/Drawer': target is not assigned; the pad is not wired", "Needy on 'Desk/Drawer': recorder is not assigned"}},
+       {"Needy on 'Desk/Drawer': target is not assigned; the pad is not wired",
+        "Needy on 'Desk/Drawer': recorder is not assigned"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

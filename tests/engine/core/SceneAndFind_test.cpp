@@ -40,9 +40,10 @@ TEST_F(SceneTest, FindSeesActiveObjectsByNameAndPath) {
     const char* query;
     const char* expectedPath;  // null: not found
   };
-  for (const Case c : {Case{"Canvas", "Canvas"}, Case{"Guide_Phone (1)", "Canvas/Answer/Guide_Phone (1)"},
-                       Case{"Canvas/Answer/Guide_Phone (1)", "Canvas/Answer/Guide_Phone (1)"}, Case{"Answer/Guide_Phone (1)", nullptr},
-                       Case{"Hidden", nullptr}, Case{"Canvas/Hidden", nullptr}, Case{"Nobody", nullptr}}) {
+  for (const Case c :
+       {Case{"Canvas", "Canvas"}, Case{"Guide_Phone (1)", "Canvas/Answer/Guide_Phone (1)"},
+        Case{"Canvas/Answer/Guide_Phone (1)", "Canvas/Answer/Guide_Phone (1)"}, Case{"Answer/Guide_Phone (1)", nullptr},
+        Case{"Hidden", nullptr}, Case{"Canvas/Hidden", nullptr}, Case{"Nobody", nullptr}}) {
     SCOPED_TRACE(c.query);
     GameObject* o = GameObject::Find(c.query);
     if (!c.expectedPath) {

@@ -6,9 +6,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/nav/NavTypes.h"
 #include "engine/scene/CoreTypes.h"
 
 #include <cmath>
@@ -284,17 +284,17 @@ TEST_P(NavigationPlaceTest, PlacedAgentWalksOnFromItsNewPlace) {
   EXPECT_LE(Flat(agent.transform().position(), kNorth), 0.06f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, NavigationPlaceTest,
-    ::testing::Values(PlaceCase{"TransformPosition", [](NavMeshAgent& a, const Vector3& p) { a.transform().SetPosition(p); }},
-                      PlaceCase{"HiddenThenPlacedThenShown",
-                                [](NavMeshAgent& a, const Vector3& p) {
-                                  a.gameObject().SetActive(false);
-                                  a.transform().SetPosition(p);
-                                  a.gameObject().SetActive(true);
-                                }},
-                      PlaceCase{"Warp", [](NavMeshAgent& a, const Vector3& p) { EXPECT_TRUE(a.Warp(p)); }}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, NavigationPlaceTest,
+                         ::testing::Values(PlaceCase{"TransformPosition",
+                                                     [](NavMeshAgent& a, const Vector3& p) { a.transform().SetPosition(p); }},
+                                           PlaceCase{"HiddenThenPlacedThenShown",
+                                                     [](NavMeshAgent& a, const Vector3& p) {
+                                                       a.gameObject().SetActive(false);
+                                                       a.transform().SetPosition(p);
+                                                       a.gameObject().SetActive(true);
+                                                     }},
+                                           PlaceCase{"Warp", [](NavMeshAgent& a, const Vector3& p) { EXPECT_TRUE(a.Warp(p)); }}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NavigationTest, FrozenAtTimeScaleZeroAndPlacedWhileFrozenStaysPut) {
   NavMeshAgent& agent = LoadRoomWithAgent();

@@ -4,8 +4,8 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/TypeBuilder.h"
 
 #include <functional>
@@ -127,18 +127,18 @@ TEST_P(TriggersLeaveTest, ColliderThatLeavesGetsNoExitAndNeitherDoesItsPartner) 
   EXPECT_EQ(engine.GetSystem<engine::PhysicsSystem>().contactCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, TriggersLeaveTest,
-    ::testing::Values(LeaveCase{"DeactivateObject", [](GameObject& o) { o.SetActive(false); }},
-                      LeaveCase{"DeactivateParent",
-                                [](GameObject& o) {
-                                  GameObject* parent = GameObject::Create("Parent");
-                                  o.transform().SetParent(&parent->transform());
-                                  parent->SetActive(false);
-                                }},
-                      LeaveCase{"DisableCollider", [](GameObject& o) { o.GetComponent<SphereCollider>()->SetEnabled(false); }},
-                      LeaveCase{"DestroyObject", [](GameObject& o) { GameObject::Destroy(&o); }}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, TriggersLeaveTest,
+                         ::testing::Values(LeaveCase{"DeactivateObject", [](GameObject& o) { o.SetActive(false); }},
+                                           LeaveCase{"DeactivateParent",
+                                                     [](GameObject& o) {
+                                                       GameObject* parent = GameObject::Create("Parent");
+                                                       o.transform().SetParent(&parent->transform());
+                                                       parent->SetActive(false);
+                                                     }},
+                                           LeaveCase{"DisableCollider",
+                                                     [](GameObject& o) { o.GetComponent<SphereCollider>()->SetEnabled(false); }},
+                                           LeaveCase{"DestroyObject", [](GameObject& o) { GameObject::Destroy(&o); }}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TriggersTest, ReactivatedColliderEntersAgain) {
   MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
@@ -161,8 +161,8 @@ TEST_F(TriggersTest, DestroyDuringAStepEndsThePairAtOnceAndLaterStepsSendNoExit)
   };
   // Two steps in one frame: the second step must not report an exit for the doomed ball.
   engine.SetFixedStep(0.04);
-  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Stay(Ball)", "Zone.Stay(Other)", "Other.Stay(Zone)", "Zone.Stay(Other)",
-                                   "Other.Stay(Zone)"}));
+  EXPECT_EQ(FrameJournal(),
+            (Lines{"Zone.Stay(Ball)", "Zone.Stay(Other)", "Other.Stay(Zone)", "Zone.Stay(Other)", "Other.Stay(Zone)"}));
 }
 
 TEST_F(TriggersTest, CallsGoInEnableOrderToEveryEnabledBehaviourOfBothObjects) {
@@ -177,10 +177,9 @@ TEST_F(TriggersTest, CallsGoInEnableOrderToEveryEnabledBehaviourOfBothObjects) {
   auto& off = zone->AddComponent<TriggerJournal>();
   off.label = "Zone#off";
   off.SetEnabled(false);
-  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Enter(Early)", "Zone#2.Enter(Early)", "Early.Enter(Zone)",
-                                   "Zone.Stay(Early)", "Zone#2.Stay(Early)", "Early.Stay(Zone)",
-                                   "Zone.Enter(Late)", "Zone#2.Enter(Late)", "Late.Enter(Zone)",
-                                   "Zone.Stay(Late)", "Zone#2.Stay(Late)", "Late.Stay(Zone)"}));
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Enter(Early)", "Zone#2.Enter(Early)", "Early.Enter(Zone)", "Zone.Stay(Early)",
+                                   "Zone#2.Stay(Early)", "Early.Stay(Zone)", "Zone.Enter(Late)", "Zone#2.Enter(Late)",
+                                   "Late.Enter(Zone)", "Zone.Stay(Late)", "Zone#2.Stay(Late)", "Late.Stay(Zone)"}));
 }
 
 TEST_F(TriggersTest, CollidersOfOneObjectDoNotTouchEachOther) {
@@ -239,90 +238,89 @@ void Ball(GameObject& o, Vector3 pos, float r) {
   o.AddComponent<SphereCollider>().radius = r;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TriggerShapesTest,
-    ::testing::Values(
-        // A unit box turned by 45 degrees reaches 0.707 along x and z, but its faces lie 0.5 from
-        // its centre along the diagonal: the bounds overlap, the boxes do not.
-        ShapeCase{"RotatedBoxesApart",
-                  [](GameObject& a, GameObject& b) {
-                    Box(a, {0, 0, 0}, {0, 45, 0});
-                    Box(b, {1.1f, 0, 1.1f}, {0, 0, 0});
-                  },
-                  false},
-        ShapeCase{"RotatedBoxCornerInside",
-                  [](GameObject& a, GameObject& b) {
-                    Box(a, {0, 0, 0}, {0, 45, 0});
-                    Box(b, {1.1f, 0, 0}, {0, 0, 0});
-                  },
-                  true},
-        // Two long boxes turned on all axes, separated (by 0.22) only along the cross product of
-        // two of their edges; moved closer they cross (by 0.2).
-        ShapeCase{"TurnedBoxesSeparatedByAnEdgeAxis",
-                  [](GameObject& a, GameObject& b) {
-                    Box(a, {0, 0, 0}, {60, 60, 60}, {4, 1, 1});
-                    Box(b, {-1.6f, -1.5f, -1.1f}, {60, 30, 45}, {1, 1, 4});
-                  },
-                  false},
-        ShapeCase{"TurnedBoxesCrossing",
-                  [](GameObject& a, GameObject& b) {
-                    Box(a, {0, 0, 0}, {60, 60, 60}, {4, 1, 1});
-                    Box(b, {-1.12f, -1.05f, -0.77f}, {60, 30, 45}, {1, 1, 4});
-                  },
-                  true},
-        ShapeCase{"SphereNearRotatedBoxFace",
-                  [](GameObject& a, GameObject& b) {
-                    Box(a, {0, 0, 0}, {0, 45, 0});
-                    Ball(b, {0.6f, 0, 0.6f}, 0.2f);  // 0.85 out along the diagonal, 0.35 from the face
-                  },
-                  false},
-        ShapeCase{"SphereTouchingRotatedBoxFace",
-                  [](GameObject& a, GameObject& b) {
-                    Box(a, {0, 0, 0}, {0, 45, 0});
-                    Ball(b, {0.42f, 0, 0.42f}, 0.2f);  // 0.09 from the face
-                  },
-                  true},
-        ShapeCase{"SpheresApart",
-                  [](GameObject& a, GameObject& b) {
-                    Ball(a, {0, 0, 0}, 0.5f);
-                    Ball(b, {1.01f, 0, 0}, 0.5f);
-                  },
-                  false},
-        ShapeCase{"SpheresOverlap",
-                  [](GameObject& a, GameObject& b) {
-                    Ball(a, {0, 0, 0}, 0.5f);
-                    Ball(b, {0.99f, 0, 0}, 0.5f);
-                  },
-                  true},
-        // The parent's scale stretches the child's box to 3 units along x.
-        ShapeCase{"ParentScaleStretchesBox",
-                  [](GameObject& a, GameObject& b) {
-                    GameObject* parent = GameObject::Create("Parent");
-                    parent->transform().localScale = Vector3(3, 1, 1);
-                    a.transform().SetParent(&parent->transform(), false);
-                    a.AddComponent<BoxCollider>();
-                    Ball(b, {1.6f, 0, 0}, 0.2f);
-                  },
-                  true},
-        // The sphere's radius takes the largest scale axis; the centre offset moves with rotation.
-        ShapeCase{"ScaledSphereWithRotatedCenter",
-                  [](GameObject& a, GameObject& b) {
-                    a.transform().localRotation = engine::math::Euler(0, 90, 0);
-                    a.transform().localScale = Vector3(1, 2, 1);
-                    auto& s = a.AddComponent<SphereCollider>();
-                    s.center = Vector3(0, 0, 2);  // ends up at +x 2 after the turn
-                    s.radius = 0.5f;              // 1.0 after scaling
-                    Ball(b, {2.9f, 0, 0}, 0.0f);
-                  },
-                  true},
-        ShapeCase{"BoxCenterOffset",
-                  [](GameObject& a, GameObject& b) {
-                    Box(a, {0, 0, 0}, {0, 0, 0});
-                    a.GetComponent<BoxCollider>()->center = Vector3(0, 5, 0);
-                    Ball(b, {0, 0, 0}, 0.1f);
-                  },
-                  false}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TriggerShapesTest,
+                         ::testing::Values(
+                             // A unit box turned by 45 degrees reaches 0.707 along x and z, but its faces lie 0.5 from
+                             // its centre along the diagonal: the bounds overlap, the boxes do not.
+                             ShapeCase{"RotatedBoxesApart",
+                                       [](GameObject& a, GameObject& b) {
+                                         Box(a, {0, 0, 0}, {0, 45, 0});
+                                         Box(b, {1.1f, 0, 1.1f}, {0, 0, 0});
+                                       },
+                                       false},
+                             ShapeCase{"RotatedBoxCornerInside",
+                                       [](GameObject& a, GameObject& b) {
+                                         Box(a, {0, 0, 0}, {0, 45, 0});
+                                         Box(b, {1.1f, 0, 0}, {0, 0, 0});
+                                       },
+                                       true},
+                             // Two long boxes turned on all axes, separated (by 0.22) only along the cross product of
+                             // two of their edges; moved closer they cross (by 0.2).
+                             ShapeCase{"TurnedBoxesSeparatedByAnEdgeAxis",
+                                       [](GameObject& a, GameObject& b) {
+                                         Box(a, {0, 0, 0}, {60, 60, 60}, {4, 1, 1});
+                                         Box(b, {-1.6f, -1.5f, -1.1f}, {60, 30, 45}, {1, 1, 4});
+                                       },
+                                       false},
+                             ShapeCase{"TurnedBoxesCrossing",
+                                       [](GameObject& a, GameObject& b) {
+                                         Box(a, {0, 0, 0}, {60, 60, 60}, {4, 1, 1});
+                                         Box(b, {-1.12f, -1.05f, -0.77f}, {60, 30, 45}, {1, 1, 4});
+                                       },
+                                       true},
+                             ShapeCase{"SphereNearRotatedBoxFace",
+                                       [](GameObject& a, GameObject& b) {
+                                         Box(a, {0, 0, 0}, {0, 45, 0});
+                                         Ball(b, {0.6f, 0, 0.6f}, 0.2f);  // 0.85 out along the diagonal, 0.35 from the face
+                                       },
+                                       false},
+                             ShapeCase{"SphereTouchingRotatedBoxFace",
+                                       [](GameObject& a, GameObject& b) {
+                                         Box(a, {0, 0, 0}, {0, 45, 0});
+                                         Ball(b, {0.42f, 0, 0.42f}, 0.2f);  // 0.09 from the face
+                                       },
+                                       true},
+                             ShapeCase{"SpheresApart",
+                                       [](GameObject& a, GameObject& b) {
+                                         Ball(a, {0, 0, 0}, 0.5f);
+                                         Ball(b, {1.01f, 0, 0}, 0.5f);
+                                       },
+                                       false},
+                             ShapeCase{"SpheresOverlap",
+                                       [](GameObject& a, GameObject& b) {
+                                         Ball(a, {0, 0, 0}, 0.5f);
+                                         Ball(b, {0.99f, 0, 0}, 0.5f);
+                                       },
+                                       true},
+                             // The parent's scale stretches the child's box to 3 units along x.
+                             ShapeCase{"ParentScaleStretchesBox",
+                                       [](GameObject& a, GameObject& b) {
+                                         GameObject* parent = GameObject::Create("Parent");
+                                         parent->transform().localScale = Vector3(3, 1, 1);
+                                         a.transform().SetParent(&parent->transform(), false);
+                                         a.AddComponent<BoxCollider>();
+                                         Ball(b, {1.6f, 0, 0}, 0.2f);
+                                       },
+                                       true},
+                             // The sphere's radius takes the largest scale axis; the centre offset moves with rotation.
+                             ShapeCase{"ScaledSphereWithRotatedCenter",
+                                       [](GameObject& a, GameObject& b) {
+                                         a.transform().localRotation = engine::math::Euler(0, 90, 0);
+                                         a.transform().localScale = Vector3(1, 2, 1);
+                                         auto& s = a.AddComponent<SphereCollider>();
+                                         s.center = Vector3(0, 0, 2);  // ends up at +x 2 after the turn
+                                         s.radius = 0.5f;              // 1.0 after scaling
+                                         Ball(b, {2.9f, 0, 0}, 0.0f);
+                                       },
+                                       true},
+                             ShapeCase{"BoxCenterOffset",
+                                       [](GameObject& a, GameObject& b) {
+                                         Box(a, {0, 0, 0}, {0, 0, 0});
+                                         a.GetComponent<BoxCollider>()->center = Vector3(0, 5, 0);
+                                         Ball(b, {0, 0, 0}, 0.1f);
+                                       },
+                                       false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TriggersTest, NegativeRadiusIsReportedOnceAndUsedAsItsSize) {
   engine::LogCapture log;

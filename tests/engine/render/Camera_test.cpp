@@ -50,7 +50,9 @@ TEST_F(CameraTest, WorldPointsLandWhereALeftHandedViewPutsThem) {
       {"the top edge at half the vertical field of view", {0, 0, 0}, {0, 1 + 10 * halfH, 10}, {0.5f, 1.0f, 10}},
       {"yaw 90 looks along +x", {0, 90, 0}, {3, 1, 0}, {0.5f, 0.5f, 3}},
       {"yaw 90: +z is on the left", {0, 90, 0}, {3, 1, 1}, {0.5f - 0.5f * (1.0f / (3 * halfH * aspect)), 0.5f, 3}},
-      {"positive pitch looks down", {30, 0, 0}, {0, 1 - std::sin(glm::radians(30.0f)) * 2, std::cos(glm::radians(30.0f)) * 2},
+      {"positive pitch looks down",
+       {30, 0, 0},
+       {0, 1 - std::sin(glm::radians(30.0f)) * 2, std::cos(glm::radians(30.0f)) * 2},
        {0.5f, 0.5f, 2}},
       {"behind the camera has a negative distance", {0, 0, 0}, {0, 1, -2}, {0.5f, 0.5f, -2}},
   };

@@ -30,10 +30,10 @@ const MeshCase kCases[] = {
     {MeshKind::Quad, 4, 2, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
     // Rings of S + 1 vertices (the seam is doubled for the texture); the poles have one
     // triangle per segment.
-    {MeshKind::Sphere, (2 * R + 1) * (S + 1), 2 * S * (2 * R) - 2 * S, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+    {MeshKind::Sphere, (2 * R + 1) * (S + 1), 2 * S*(2 * R) - 2 * S, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
     // A side band and two caps with a centre each.
     {MeshKind::Cylinder, 2 * (S + 1) + 2 * (S + 2), 2 * S + 2 * S, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-    {MeshKind::Capsule, (2 * R + 2) * (S + 1), 2 * S * (2 * R + 1) - 2 * S, {-0.25f, -0.5f, -0.25f}, {0.25f, 0.5f, 0.25f}},
+    {MeshKind::Capsule, (2 * R + 2) * (S + 1), 2 * S*(2 * R + 1) - 2 * S, {-0.25f, -0.5f, -0.25f}, {0.25f, 0.5f, 0.25f}},
 };
 
 TEST(BuiltinMeshes, CountsAndBoundsMatchTheUnitShapes) {

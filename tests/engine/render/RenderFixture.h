@@ -9,9 +9,9 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Volume.h"
-#include "engine/render/RenderTypes.h"
 
 #include <functional>
 

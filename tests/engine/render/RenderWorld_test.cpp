@@ -152,7 +152,11 @@ TEST_F(RenderWorldTest, BatchesRebuildOnlyWhenAStaticRendererChanges) {
   GameObject* board = GameObject::Find("Board");
   const Change changes[] = {
       {"a static object moves", [&] { board->transform().localPosition.y += 0.1f; }, 4},
-      {"a static renderer takes a new colour", [&] { board->GetComponent<MeshRenderer>()->color = {1, 0, 0, 1}; }, 4},
+      {"a static renderer takes a new colour",
+       [&] {
+         board->GetComponent<MeshRenderer>()->color = {1, 0, 0, 1};
+       },
+       4},
       {"a static object is deactivated", [&] { board->SetActive(false); }, 3},
       {"it comes back", [&] { board->SetActive(true); }, 4},
       {"a renderer stops being static", [&] { board->GetComponent<MeshRenderer>()->isStatic = false; }, 3},

@@ -215,10 +215,12 @@ TEST_F(SceneLoaderTest, LoadedSceneGoesLiveWholeAndListenersCallThroughTheRegist
   ASSERT_TRUE(engine.LoadSceneNow("Good")) << engine.lastLoadError();
   // Awake for the active objects only: the inactive Answer subtree sleeps.
   int active = 0;
-  engine.Visit([&](GameObject& o) {
-    active += static_cast<int>(o.GetComponents<Gadget>().size());
-    return true;
-  }, engine::Reach::Active);
+  engine.Visit(
+      [&](GameObject& o) {
+        active += static_cast<int>(o.GetComponents<Gadget>().size());
+        return true;
+      },
+      engine::Reach::Active);
   EXPECT_EQ(Gadget::awakeCount, active);
   EXPECT_FALSE(GadgetAt("Canvas/Answer/Guide_Phone (1)")->awoken());
 
@@ -232,8 +234,8 @@ TEST_F(SceneLoaderTest, ReloadReadsTheFileAgain) {
   fs::path root = fs::path(testing::TempDir()) / "scene_reload_assets";
   fs::create_directories(root / "scenes");
   auto write = [&](int count) {
-    std::ofstream(root / "scenes" / "Room.json") << R"({"objects": [{"name": "Box", "components": [{"type": "Gadget", "count": )"
-                                                << count << "}]}]}";
+    std::ofstream(root / "scenes" / "Room.json")
+        << R"({"objects": [{"name": "Box", "components": [{"type": "Gadget", "count": )" << count << "}]}]}";
   };
   write(1);
   SceneLoader::SetAssetsRoot(root.string());
@@ -289,9 +291,13 @@ std::vector<BrokenCase> BrokenCases() {
       SceneText(R"({"prefab": "Desk", "overrides": {"Drawer:Gadget.size": 1}})"),
       SceneText(R"({"prefab": "Desk", "overrides": {"Drawer:Gizmo.size": 1}})"),
       SceneText(R"({"prefab": "Desk", "overrides": {"Drawer:Gadget.count": true}})"),
-      SceneText(R"({"name": "A", "components": [{"type": "Gadget", "onClick": [{"target": "A", "component": "Gadget", "method": "Poek"}]}]})"),
-      SceneText(R"({"name": "A", "components": [{"type": "Gadget", "onClick": [{"target": "A", "component": "Gizmo", "method": "Poke"}]}]})"),
-      SceneText(kTwo + R"({"name": "A", "components": [{"type": "Gadget", "onClick": [{"target": "B", "component": "Gadget", "method": "Poke"}]}]})"),
+      SceneText(
+          R"({"name": "A", "components": [{"type": "Gadget", "onClick": [{"target": "A", "component": "Gadget", "method": "Poek"}]}]})"),
+      SceneText(
+          R"({"name": "A", "components": [{"type": "Gadget", "onClick": [{"target": "A", "component": "Gizmo", "method": "Poke"}]}]})"),
+      SceneText(
+          kTwo +
+          R"({"name": "A", "components": [{"type": "Gadget", "onClick": [{"target": "B", "component": "Gadget", "method": "Poke"}]}]})"),
       SceneText(R"({"name": "A", "compnents": []})"),
       SceneText(R"({"tag": "Player"})"),
       R"({"objects": [{"name": "A",)",
@@ -389,7 +395,8 @@ TEST_F(SceneLoaderTest, MissingSceneFileAndBrokenFixtureFailThroughTheFrame) {
   engine.RequestSceneLoad("Broken");
   engine.Frame();
   EXPECT_EQ(engine.activeScene(), nullptr);
-  EXPECT_NE(engine.lastLoadError().find("Broken.json: Cube: components[0]: unknown component type 'NoSuchComponent'"), std::string::npos)
+  EXPECT_NE(engine.lastLoadError().find("Broken.json: Cube: components[0]: unknown component type 'NoSuchComponent'"),
+            std::string::npos)
       << engine.lastLoadError();
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }

@@ -60,8 +60,10 @@ class Probe : public Behaviour {
         .Static("level", &Probe::level)
         .Static("stage", &Probe::stage)
         .Static("current", &Probe::current, false)
-        .StaticProperty<float>("volume", [] { return volume; }, [](float v) { volume = v; })
-        .StaticProperty<float>("loudness", [] { return volume * 2; }, nullptr);
+        .StaticProperty<float>(
+            "volume", [] { return volume; }, [](float v) { volume = v; })
+        .StaticProperty<float>(
+            "loudness", [] { return volume * 2; }, nullptr);
   }
 };
 

@@ -35,7 +35,13 @@ TEST_F(LayoutTest, AnchorsPivotsSizeAndOffsetPlaceTheRectangle) {
       {"bottom-left corner, pivot at its corner", {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20}, {10, 1010, 100, 50}},
       {"top-right corner, offset inwards", {1, 1}, {1, 1}, {1, 1}, {100, 50}, {-10, -20}, {1810, 20, 100, 50}},
       {"bar across the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 80}, {0, 0}, {0, 0, 1920, 80}},
-      {"pivot at the top-left, anchored at the centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {200, 100}, {0, 0}, {960, 540, 200, 100}},
+      {"pivot at the top-left, anchored at the centre",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 1},
+       {200, 100},
+       {0, 0},
+       {960, 540, 200, 100}},
       {"anchors spanning the middle half", {0.25f, 0.25f}, {0.75f, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {480, 270, 960, 540}},
       {"upward offset moves up the screen", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {100, 100}, {0, 30}, {910, 950, 100, 100}},
   };
@@ -83,7 +89,8 @@ struct ScreenCase {
 };
 
 TEST_F(LayoutTest, ScreenSpaceScalesByTheSmallerRatioAndAnchorsReachTheWindowEdges) {
-  const ScreenCase cases[] = {{1920, 1080, 1.0f}, {1280, 720, 2.0f / 3.0f}, {3840, 1080, 1.0f}, {1080, 1920, 0.5625f}, {960, 1080, 0.5f}};
+  const ScreenCase cases[] = {
+      {1920, 1080, 1.0f}, {1280, 720, 2.0f / 3.0f}, {3840, 1080, 1.0f}, {1080, 1920, 0.5625f}, {960, 1080, 0.5f}};
   GameObject* canvas = MakeCanvas("Canvas");
   GameObject* corner = GameObject::Create("Corner", &canvas->transform());
   auto& crt = corner->AddComponent<ui::RectTransform>();

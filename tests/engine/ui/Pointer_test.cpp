@@ -72,7 +72,7 @@ TEST_F(PointerTest, ReleaseAnywhereElseDoesNothing) {
 TEST_F(PointerTest, TopmostOfOverlappingButtonsTakesTheClick) {
   // Each case builds two overlapping buttons over canvas point (500, 500) under a fresh root
   // canvas and returns {the one that should get the click, the other}.
-  using Build = std::function<std::pair<ui::Button*, ui::Button*>(GameObject* root)>;
+  using Build = std::function<std::pair<ui::Button*, ui::Button*>(GameObject * root)>;
   auto make = [this](GameObject* parent, const char* name) { return &MakeButton(name, parent, {500, 500}, {200, 200}); };
   const std::pair<const char*, Build> cases[] = {
       {"later sibling is on top",
@@ -140,8 +140,7 @@ TEST_F(PointerTest, WhatBlocksAndWhatLetsThePointerThrough) {
   };
   const Case cases[] = {
       {"a plain image on top blocks", [](GameObject&) {}, false},
-      {"a non-interactable button blocks",
-       [](GameObject& c) { c.AddComponent<ui::Button>().interactable = false; }, false},
+      {"a non-interactable button blocks", [](GameObject& c) { c.AddComponent<ui::Button>().interactable = false; }, false},
       {"an image that is no raycast target lets through",
        [](GameObject& c) { c.GetComponent<ui::Image>()->raycastTarget = false; }, true},
       {"a disabled image lets through", [](GameObject& c) { c.GetComponent<ui::Image>()->SetEnabled(false); }, true},

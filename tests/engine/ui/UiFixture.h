@@ -4,8 +4,9 @@
 
 #include "support/EngineFixture.h"
 
-#include "engine/core/Screen.h"
 #include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <string>
 

@@ -78,7 +78,8 @@ TEST_F(WidgetTest, ButtonBoundToItsOwnClickStopsAtTheFirstRepeat) {
   auto& counter = receiver->AddComponent<Counter>();
   ui::Button& b = MakeButton("Echo", canvas, {500, 500}, {100, 100});
   ASSERT_TRUE(testsupport::IsOk(engine::SetField(
-      b, "onClick", Json::array({Listener("Receiver", "UiTestCounter", "Hit"), Listener("Canvas/Echo", "Button", "Click")}), FindByPath())));
+      b, "onClick", Json::array({Listener("Receiver", "UiTestCounter", "Hit"), Listener("Canvas/Echo", "Button", "Click")}),
+      FindByPath())));
   engine::LogCapture log;
   Tap({500, 580});
   // The player's click, and the click its listener asks for; the one that one asks for is cut.
@@ -207,8 +208,8 @@ TEST_F(WidgetTest, TextVersionMovesOnlyWhenTextOrStyleChanges) {
   t.SetBold(t.bold());
   EXPECT_FALSE(changed()) << "style set to what it was";
   for (const auto& change : std::initializer_list<std::function<void()>>{
-           [&] { t.SetFontSize(48); }, [&] { t.SetAlignment(engine::TextAnchor::MiddleCenter); },
-           [&] { t.SetWrap(!t.wrap()); }, [&] { t.SetBold(true); }}) {
+           [&] { t.SetFontSize(48); }, [&] { t.SetAlignment(engine::TextAnchor::MiddleCenter); }, [&] { t.SetWrap(!t.wrap()); },
+           [&] { t.SetBold(true); }}) {
     change();
     EXPECT_TRUE(changed());
   }
