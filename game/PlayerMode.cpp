@@ -1,6 +1,7 @@
 // PlayerMode: scene-start set-up, per-frame input, view glides, and the exam's outcome.
 #include "game/PlayerMode.h"
 
+#include "engine/core/EaseToward.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"

@@ -75,23 +75,4 @@ struct WaitForSeconds {
   void await_resume() const noexcept {}
 };
 
-// EaseToward's closing step when it has none.
-struct NothingAfter {
-  void operator()() const {}
-};
-
-// Eases a value from `start` to `target`, a step a frame: the share t grows by advance() and
-// set(ease(start, target, t)) runs, then the sequence waits for the next frame; in the frame
-// after t has reached 1 it calls then() and ends. ease is given t as it is (past 1 on the last step).
-template <typename T, typename Advance, typename Ease, typename Set, typename Then = NothingAfter>
-Sequence EaseToward(T start, T target, Advance advance, Ease ease, Set set, Then then = {}) {
-  float t = 0;
-  do {
-    t += advance();
-    set(ease(start, target, t));
-    co_await NextFrame{};
-  } while (t < 1);
-  then();
-}
-
 }  // namespace engine

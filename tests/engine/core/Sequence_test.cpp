@@ -1,4 +1,5 @@
 // Timed sequences and delayed calls: when they start, resume, freeze and end.
+#include "engine/core/EaseToward.h"
 #include "engine/scene/TypeBuilder.h"
 #include "support/EngineFixture.h"
 
