@@ -3,7 +3,15 @@
 
 namespace engine {
 
-Sequence EaseShare(std::function<float()> advance, std::function<void(float)> apply, std::function<void()> then) {
+// clang 14 cannot assemble this coroutine with both the fuzz builds' coverage counters and
+// UBSan ("cannot represent a difference across sections"); it goes without the counters.
+#if defined(__clang__)
+#define CRIBSHEET_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define CRIBSHEET_NO_COVERAGE
+#endif
+CRIBSHEET_NO_COVERAGE Sequence EaseShare(std::function<float()> advance, std::function<void(float)> apply,
+                                         std::function<void()> then) {
   float t = 0;
   do {
     t += advance();

@@ -10,9 +10,7 @@ namespace engine {
 
 // The coroutine under every EaseToward: the share t grows by advance() and apply(t) runs, then
 // the sequence waits for the next frame; in the frame after t has reached 1 it calls then (when
-// given) and ends. An ordinary function rather than a template, so that its coroutine frame code
-// is emitted once (a coroutine instantiated from a template, with sanitizer coverage on, is
-// more than clang 14's assembler can place).
+// given) and ends. One ordinary function, so that every eased approach shares one coroutine.
 Sequence EaseShare(std::function<float()> advance, std::function<void(float)> apply, std::function<void()> then);
 
 // Eases a value from `start` to `target`: each frame set(ease(start, target, t)), with t
