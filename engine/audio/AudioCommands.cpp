@@ -19,11 +19,7 @@ ConsoleResult CmdSounds(Console&, const CommandLine& line) {
 
 }  // namespace
 
-void RegisterAudioCommands() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Console::RegisterCommand("sounds", "sounds  print the names of the sounds playing", CmdSounds);
-}
+// Registering again replaces the entry with the same one.
+void RegisterAudioCommands() { Console::RegisterCommand("sounds", "sounds  print the names of the sounds playing", CmdSounds); }
 
 }  // namespace engine

@@ -339,40 +339,40 @@ class StaticsBuilder {
   // A class-wide value whose setter checks it: a failure is the refusal.
   template <typename V>
   StaticsBuilder& CheckedStaticProperty(std::string name, std::function<V()> getter, std::function<Status(V)> setter) {
-    FieldInfo f;
-    f.name = std::move(name);
-    detail::DescribeKind<V>(f);
-    f.get = [getter](const void*) { return ValueCodec<V>::ToJson(getter()); };
-    f.set = [getter, setter](void*, const Json& j, const ValueContext& ctx) -> Status {
-      V value = getter();
-      Status read = ValueCodec<V>::FromJson(j, value, ctx);
-      return read ? setter(value) : read;
-    };
-    // Back to the value read at registration; were the setter to refuse it, there would be
-    // nothing better to go back to.
-    f.reset = [setter, initial = getter()] { (void)setter(initial); };
-    info_->statics.push_back(std::move(f));
-    return *this;
+    return AddProperty<V>(std::move(name), std::move(getter), std::move(setter));
   }
+  // A class-wide value behind functions; without a setter it is read-only.
   template <typename V>
   StaticsBuilder& StaticProperty(std::string name, std::function<V()> getter, std::function<void(V)> setter) {
+    std::function<Status(V)> check;
+    if (setter)
+      check = [setter = std::move(setter)](V value) {
+        setter(value);
+        return Status::Ok();
+      };
+    return AddProperty<V>(std::move(name), std::move(getter), std::move(check));
+  }
+
+ private:
+  // `check` null: read-only. A reset goes back to the value read at registration; were the
+  // setter to refuse it, there would be nothing better to go back to.
+  template <typename V>
+  StaticsBuilder& AddProperty(std::string name, std::function<V()> getter, std::function<Status(V)> check) {
     FieldInfo f;
     f.name = std::move(name);
     detail::DescribeKind<V>(f);
     f.get = [getter](const void*) { return ValueCodec<V>::ToJson(getter()); };
-    f.set = [getter, setter](void*, const Json& j, const ValueContext& ctx) -> Status {
-      if (!setter) return Status::Fail("the value is read-only");
+    f.set = [getter, check](void*, const Json& j, const ValueContext& ctx) -> Status {
+      if (!check) return Status::Fail("the value is read-only");
       V value = getter();
       Status read = ValueCodec<V>::FromJson(j, value, ctx);
-      if (read) setter(value);
-      return read;
+      return read ? check(value) : read;
     };
-    if (setter) f.reset = [setter, initial = getter()] { setter(initial); };
+    if (check) f.reset = [check, initial = getter()] { (void)check(initial); };
     info_->statics.push_back(std::move(f));
     return *this;
   }
 
- private:
   TypeInfo* info_;
 };
 

@@ -168,16 +168,14 @@ Status ValueCodec<GameObject*>::FromJson(const Json& j, GameObject*& out, const 
 
 Status ResolveComponentRef(const Json& j, Component*& out, const ValueContext& ctx,
                            const std::function<Component*(GameObject&)>& pick) {
-  if (j.is_null()) {
+  GameObject* o = nullptr;
+  if (Status found = ValueCodec<GameObject*>::FromJson(j, o, ctx); !found) return found;
+  if (!o) {
     out = nullptr;
     return {};
   }
-  if (!j.is_string()) return Status::Fail("expected an object path or null");
-  std::string p = j.get<std::string>();
-  GameObject* o = ctx.resolveObject ? ctx.resolveObject(p) : nullptr;
-  if (!o) return Status::Fail("no object at path '" + p + "'");
   Component* c = pick(*o);
-  if (!c) return Status::Fail("the object '" + p + "' has no component of the expected type");
+  if (!c) return Status::Fail("the object '" + j.get<std::string>() + "' has no component of the expected type");
   out = c;
   return {};
 }

@@ -30,10 +30,8 @@ ConsoleResult CmdClick(Console&, const CommandLine& line) {
 
 }  // namespace
 
+// Registering again replaces the entry with the same one.
 void RegisterUiCommands() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   Console::RegisterCommand("click", "click PATH  pointer down and up over the UI button at PATH", CmdClick);
 }
 
