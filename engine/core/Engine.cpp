@@ -416,6 +416,7 @@ void Engine::Frame() {
   Input::BeginFrame();
   // Work posted by other threads runs on the frame thread, first thing each frame.
   mainThreadQueue_.Drain();
+  ForEachSystem([](System& s) { s.BeginFrame(); });
   // 2. Time.
   double scaled = Time::BeginFrame(NextStep());
   // 3. A scene load requested earlier.

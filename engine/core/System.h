@@ -11,6 +11,9 @@ class System {
   virtual ~System() = default;
   // Systems of the same frame point run in increasing order.
   virtual int order() const { return 0; }
+  // Step 1, after input is sampled and the frame thread's posted work has run: services that
+  // answer from threads of their own hand over what is due this frame.
+  virtual void BeginFrame() {}
   // Each fixed physics step (step 5 of the frame).
   virtual void FixedStep(double /*dt*/) {}
   // Before the components' Update (step 6): pointer events of the user interface.
