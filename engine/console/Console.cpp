@@ -20,6 +20,7 @@
 #include "engine/scene/ScenePath.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -176,6 +177,18 @@ ConsoleResult CmdCall(Console&, const CommandLine& line) {
   if (!type) return ConsoleResult::Fail("unknown type '" + typeName + "'");
   Component* c = o->GetComponentByTypeName(typeName);
   if (!c) return ConsoleResult::Fail(fmt::format("'{}' has no {} component", o->path(), typeName));
+  // `Method(3)` passes one integer.
+  if (size_t open = method.find('('); open != std::string::npos) {
+    if (method.back() != ')') return Usage(line);
+    std::string number = method.substr(open + 1, method.size() - open - 2);
+    method.resize(open);
+    int argument = 0;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), argument);
+    if (number.empty() || ec != std::errc() || end != number.data() + number.size())
+      return ConsoleResult::Fail("'" + number + "' is not an integer argument");
+    if (!CallMethod(*c, method, argument)) return ConsoleResult::Fail("no method '" + method + "' of one integer on " + typeName);
+    return ConsoleResult::Ok();
+  }
   if (!CallMethod(*c, method)) return ConsoleResult::Fail("no method '" + method + "' on " + typeName);
   return ConsoleResult::Ok();
 }
@@ -300,7 +313,7 @@ void RegisterBuiltins() {
   Console::RegisterCommand("scroll", "scroll S  wheel movement in the next frame", CmdScroll);
   Console::RegisterCommand("get", "get TARGET  print TARGET = VALUE", CmdGet);
   Console::RegisterCommand("set", "set TARGET VALUE  write a field or class-wide value", CmdSet);
-  Console::RegisterCommand("call", "call PATH:Type.Method  call a registered method", CmdCall);
+  Console::RegisterCommand("call", "call PATH:Type.Method[(N)]  call a registered method (of one integer N)", CmdCall);
   Console::RegisterCommand("active", "active PATH  print whether the object is active in the hierarchy", CmdActive);
   Console::RegisterCommand("expect", "expect TARGET ==|!=|<|<=|>|>=|~= VALUE  end the run with code 1 unless it holds", CmdExpect);
   Console::RegisterCommand("echo", "echo TEXT  print the text", CmdEcho);

@@ -60,6 +60,14 @@ const std::function<void(Component&)>* TypeInfo::FindMethod(std::string_view met
   return nullptr;
 }
 
+const std::function<void(Component&, int)>* TypeInfo::FindIntMethod(std::string_view method) const {
+  for (const TypeInfo* t = this; t; t = t->base) {
+    auto it = t->intMethods.find(method);
+    if (it != t->intMethods.end()) return &it->second;
+  }
+  return nullptr;
+}
+
 bool TypeInfo::IsA(std::string_view typeName) const {
   for (const TypeInfo* t = this; t; t = t->base)
     if (t->name == typeName) return true;
@@ -125,23 +133,39 @@ Status SetField(Component& component, std::string_view field, const Json& value,
   return f->set(declaring->cast(component), value, ctx);
 }
 
-bool CallMethod(Component& component, std::string_view method) {
-  const auto* fn = component.typeInfo() ? component.typeInfo()->FindMethod(method) : nullptr;
-  if (!fn) return false;
-  // A button whose listener clicks itself (or two that click each other) would recurse until
-  // the stack ran out: a method already running on the same component is not entered again.
+namespace {
+
+// A button whose listener clicks itself (or two that click each other) would recurse until the
+// stack ran out: a method already running on the same component is not entered again.
+template <typename Fn>
+void CallGuarded(Component& component, std::string_view method, const void* fn, Fn&& call) {
   thread_local std::vector<std::pair<const Component*, const void*>> running;
   for (const auto& [c, f] : running)
     if (c == &component && f == fn) {
       Log::Error("{}: {}.{} called again while it runs (a listener loop); the inner call is skipped",
                  component.gameObject().path(), component.typeName(), method);
-      return true;
+      return;
     }
   running.emplace_back(&component, fn);
   struct Pop {
     ~Pop() { running.pop_back(); }
   } pop;
-  (*fn)(component);
+  call();
+}
+
+}  // namespace
+
+bool CallMethod(Component& component, std::string_view method) {
+  const auto* fn = component.typeInfo() ? component.typeInfo()->FindMethod(method) : nullptr;
+  if (!fn) return false;
+  CallGuarded(component, method, fn, [&] { (*fn)(component); });
+  return true;
+}
+
+bool CallMethod(Component& component, std::string_view method, int argument) {
+  const auto* fn = component.typeInfo() ? component.typeInfo()->FindIntMethod(method) : nullptr;
+  if (!fn) return false;
+  CallGuarded(component, method, fn, [&] { (*fn)(component, argument); });
   return true;
 }
 

@@ -84,6 +84,8 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<FieldInfo> statics;
   std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
+  // Methods that take one integer (a level number, say), by their own names.
+  std::map<std::string, std::function<void(Component&, int)>, std::less<>> intMethods;
   std::function<std::unique_ptr<Component>()> create;  // null for abstract types
   // From a component of this type (or a derived one) to the pointer its fields expect.
   std::function<void*(Component&)> cast;
@@ -92,6 +94,7 @@ struct TypeInfo {
   [[nodiscard]] const FieldInfo* FindField(std::string_view field, const TypeInfo** declaring = nullptr) const;
   [[nodiscard]] const FieldInfo* FindStatic(std::string_view field) const;
   [[nodiscard]] const std::function<void(Component&)>* FindMethod(std::string_view method) const;
+  [[nodiscard]] const std::function<void(Component&, int)>* FindIntMethod(std::string_view method) const;
   [[nodiscard]] bool IsA(std::string_view typeName) const;
 };
 
@@ -127,5 +130,7 @@ Result<Json> GetField(Component& component, std::string_view field);
 Status SetField(Component& component, std::string_view field, const Json& value, const ValueContext& ctx);
 // Calls a registered method; false when the type has no such method.
 [[nodiscard]] bool CallMethod(Component& component, std::string_view method);
+// Calls a registered method that takes one integer; false when the type has none of that name.
+[[nodiscard]] bool CallMethod(Component& component, std::string_view method, int argument);
 
 }  // namespace engine

@@ -390,6 +390,11 @@ class TypeBuilder : public FieldListBuilder<T, TypeBuilder<T>> {
     info_->methods[std::move(name)] = [fn = std::move(fn)](Component& c) { fn(static_cast<T&>(c)); };
     return *this;
   }
+  // A method of one integer; the console calls it as `Method(3)`.
+  TypeBuilder& Method(std::string name, void (T::*method)(int)) {
+    info_->intMethods[std::move(name)] = [method](Component& c, int argument) { (static_cast<T&>(c).*method)(argument); };
+    return *this;
+  }
   // A class-wide value (a static of the class), read and written by the console.
   template <typename V>
   TypeBuilder& Static(std::string name, V* variable, bool authored = true);

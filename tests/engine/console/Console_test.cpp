@@ -44,6 +44,7 @@ class Dial : public Behaviour {
   int calls = 0;
 
   void Poke() { ++calls; }
+  void PokeBy(int n) { calls += n; }
   void Vanish() { GameObject::Destroy(&gameObject()); }
   static void Reflect(TypeBuilder<Dial>& t) {
     t.Field("flag", &Dial::flag)
@@ -64,6 +65,7 @@ class Dial : public Behaviour {
         .ReadOnly("calls", [](const Dial& d) { return d.calls; })
         .Method("Poke", &Dial::Poke)
         .Method("Vanish", &Dial::Vanish)
+        .Method("PokeBy", &Dial::PokeBy)
         .Static("isFacingDown", &Dial::isFacingDown)
         .Static("level", &Dial::level);
   }
@@ -349,6 +351,29 @@ TEST_F(ConsoleTest, CallRunsTheRegisteredMethod) {
   Run({"call Teacher:Dial.Poke", "call Guide_Phone (1):Dial.Poke", "call Teacher:Dial.Poke"});
   EXPECT_EQ(DialOn("Teacher")->calls, 2);
   EXPECT_EQ(Run({"get Teacher:Dial.calls"}), std::vector<std::string>{"Teacher:Dial.calls = 2"});
+}
+
+TEST_F(ConsoleTest, CallPassesOneIntegerToAMethodThatTakesIt) {
+  LoadRoom();
+  Run({"call Teacher:Dial.PokeBy(3)", "call Teacher:Dial.PokeBy(-1)"});
+  EXPECT_EQ(DialOn("Teacher")->calls, 2);
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"call Teacher:Dial.PokeBy(x)", "'x' is not an integer argument"},
+      {"call Teacher:Dial.PokeBy()", "'' is not an integer argument"},
+      {"call Teacher:Dial.PokeBy(99999999999)", "'99999999999' is not an integer argument"},
+      {"call Teacher:Dial.Poke(1)", "no method 'Poke' of one integer on Dial"},
+      {"call Teacher:Dial.PokeBy", "no method 'PokeBy' on Dial"},
+      {"call Teacher:Dial.PokeBy(2", "usage: call"},
+  };
+  for (const Case& c : cases) {
+    ConsoleResult r = console.Execute(c.line);
+    EXPECT_EQ(r.exitCode, Console::kExitBadScript) << c.line;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.line << ": " << r.error;
+  }
+  EXPECT_EQ(DialOn("Teacher")->calls, 2);
 }
 
 TEST_F(ConsoleTest, AReferenceToAnObjectThatIsGonePrintsNull) {
