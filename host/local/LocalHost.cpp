@@ -355,6 +355,7 @@ class HostCore {
     const UserRecord user{accountControls_.displayName};
     Log::Info("account: the account changed to '{}' ({} watcher(s))", Printable(user.displayName), watchers_.size());
     std::vector<Task> events;
+    events.reserve(watchers_.size());
     for (const auto& watcher : watchers_) events.emplace_back([watcher, user] { watcher->OnAccountChanged(user); });
     Deliver(Lane::Accounts, std::move(events), 1);
   }
@@ -362,6 +363,7 @@ class HostCore {
   void RaiseLogout() {
     Log::Info("account: logged out ({} watcher(s))", watchers_.size());
     std::vector<Task> events;
+    events.reserve(watchers_.size());
     for (const auto& watcher : watchers_) events.emplace_back([watcher] { watcher->OnLoggedOut(); });
     Deliver(Lane::Accounts, std::move(events), 1);
   }
@@ -388,6 +390,7 @@ class HostCore {
     if (dialogView_) dialogView_->HideExitDialog();
     if (!confirmed) return true;
     std::vector<Task> events;
+    events.reserve(listeners.size());
     for (auto& listener : listeners) events.emplace_back([listener = std::move(listener)] { listener->OnExitConfirmed(); });
     Deliver(Lane::Accounts, std::move(events), 1);
     return true;

@@ -194,6 +194,7 @@ TEST(LocalHostLifetime, ManyThreadsAtOnce) {
     services.adControls().outcome = host::AdOutcome::Close;
     std::atomic<int> running{kThreads};
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t)
       threads.emplace_back([&] {
         for (int i = 0; i < kWorkEach; ++i) {
