@@ -14,7 +14,7 @@ targets=()
 if [ "${1:-}" = --tsan ]; then
   dir=build-tsan
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRIBSHEET_TSAN=ON -DCRIBSHEET_BENCH=OFF)
-  targets=(--target tests_engine_core tests_engine_audio tests_engine_audio_sdl tests_engine_console tests_game)
+  targets=(--target tests_engine_core tests_engine_audio tests_engine_audio_sdl tests_engine_console tests_game tests_host)
   # The long random play is for the other runs; here its threads are what matter.
   export CRIBSHEET_RANDOM_PLAY_FRAMES=${CRIBSHEET_RANDOM_PLAY_FRAMES:-2000}
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1${TSAN_OPTIONS:+ $TSAN_OPTIONS}"
