@@ -12,7 +12,8 @@ constexpr int kKeys = static_cast<int>(KeyCode::Count);
 constexpr int kButtons = 3;
 
 struct Event {
-  enum Kind { Key, KeyRepeat, Button, Motion, Pointer, Scroll, Text, ReleaseAll } kind;
+  // ReleaseAll lets go of everything held (focus lost); ReleaseDevice of what the device holds.
+  enum Kind { Key, KeyRepeat, Button, Motion, Pointer, Scroll, Text, ReleaseAll, ReleaseDevice } kind;
   int code = 0;
   bool down = false;
   Vector2 v{0.0f};
@@ -22,8 +23,10 @@ struct Event {
 
 struct State {
   std::array<bool, kKeys> held{}, down{}, up{};
-  std::array<bool, kKeys> rawDown{};  // device presses while captured, for the console
+  std::array<bool, kKeys> rawDown{};       // device presses while captured or covered, for the console
+  std::array<bool, kKeys> heldByDevice{};  // held, and last pressed on the device
   std::array<bool, kButtons> bHeld{}, bDown{}, bUp{};
+  std::array<bool, kButtons> bHeldByDevice{};
   Vector2 motion{0.0f};
   float scroll = 0.0f;
   float rawScroll = 0.0f;
@@ -32,6 +35,7 @@ struct State {
   std::vector<TypedInput> typed;
   CursorLockMode lock = CursorLockMode::None;  // as the game asked
   bool captured = false;
+  bool overlay = false;
   bool visible = true;                             // as the game asked
   CursorLockMode heldLock = CursorLockMode::None;  // what holds
   bool heldVisible = true;
@@ -53,16 +57,29 @@ const char* const kKeyNames[kKeys] = {
     "LeftArrow", "RightArrow", "PageUp",    "PageDown",  "F1",         "F2",          "F3",      "F4",
     "F5",        "F6",         "F7",        "F8",        "F9",         "F10",         "F11",     "F12"};
 
-// The one place that decides the pointer: the console's capture frees it, otherwise the game's
-// last request holds. Tells the backend when `force`d or when the outcome changed.
+// The one place that decides the pointer: the console's capture and a shown overlay free it,
+// otherwise the game's last request holds. Tells the backend when `force`d or when the outcome
+// changed.
 void ResolveCursor(bool force) {
   State& s = S();
-  CursorLockMode lock = s.captured ? CursorLockMode::None : s.lock;
-  bool visible = s.captured || s.visible;
+  const bool freed = s.captured || s.overlay;
+  CursorLockMode lock = freed ? CursorLockMode::None : s.lock;
+  bool visible = freed || s.visible;
   bool changed = lock != s.heldLock || visible != s.heldVisible;
   s.heldLock = lock;
   s.heldVisible = visible;
   if ((changed || force) && Input::onCursorChanged) Input::onCursorChanged(lock, visible);
+}
+
+// Whether a device event reaches the game while the console has the device (`captured`) or an
+// overlay covers the game: the pointer's position always, and the left button under an overlay
+// alone, for the overlay's own buttons.
+bool ReachesGameWhenCovered(const Event& e, bool captured) {
+  switch (e.kind) {
+    case Event::Pointer: return true;
+    case Event::Button: return !captured && e.code == 0;
+    default: return false;
+  }
 }
 
 bool ValidKey(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
@@ -93,11 +110,17 @@ bool Input::GetKeyDownRaw(KeyCode key) {
   return ValidKey(key) && (S().down[static_cast<int>(key)] || S().rawDown[static_cast<int>(key)]);
 }
 void Input::SetCaptured(bool captured) {
-  if (captured && !S().captured) QueueReleaseAll();
+  if (captured && !S().captured) S().queue.push_back({Event::ReleaseDevice, 0, false, {}, {}});
   S().captured = captured;
   ResolveCursor(false);
 }
 bool Input::captured() { return S().captured; }
+void Input::SetOverlay(bool shown) {
+  if (shown && !S().overlay) S().queue.push_back({Event::ReleaseDevice, 0, false, {}, {}});
+  S().overlay = shown;
+  ResolveCursor(false);
+}
+bool Input::overlay() { return S().overlay; }
 bool Input::GetMouseButton(int b) { return ValidButton(b) && S().bHeld[b]; }
 bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().bDown[b]; }
 bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().bUp[b]; }
@@ -165,22 +188,25 @@ void Input::BeginFrame() {
     // Typing is read in order, whoever has the device.
     if ((e.kind == Event::Key && e.down) || e.kind == Event::KeyRepeat) s.typed.push_back({static_cast<KeyCode>(e.code), {}});
     if (e.kind == Event::Scroll) s.rawScroll += e.v.x;
-    if (e.device && s.captured) {
-      // The console has the device: a press only shows up raw, nothing else reaches the game.
+    if (e.device && (s.captured || s.overlay)) {
+      // The console has the device, or an overlay covers the game: a press only shows up raw,
+      // and only what the overlay is worked with reaches the game.
       if (e.kind == Event::Key && e.down) s.rawDown[e.code] = true;
-      if (e.kind != Event::Text && e.kind != Event::Pointer && e.kind != Event::ReleaseAll) continue;
+      if (!ReachesGameWhenCovered(e, s.captured)) continue;
     }
     switch (e.kind) {
       case Event::Key:
         if (e.down && !s.held[e.code]) s.down[e.code] = true;
         if (!e.down && s.held[e.code]) s.up[e.code] = true;
         s.held[e.code] = e.down;
+        s.heldByDevice[e.code] = e.down && e.device;
         break;
       case Event::KeyRepeat: break;
       case Event::Button:
         if (e.down && !s.bHeld[e.code]) s.bDown[e.code] = true;
         if (!e.down && s.bHeld[e.code]) s.bUp[e.code] = true;
         s.bHeld[e.code] = e.down;
+        s.bHeldByDevice[e.code] = e.down && e.device;
         break;
       case Event::Motion: s.motion += e.v; break;
       case Event::Pointer: s.pointer = e.v; break;
@@ -193,11 +219,14 @@ void Input::BeginFrame() {
           s.typed.push_back({KeyCode::None, e.text});
         break;
       case Event::ReleaseAll:
+      case Event::ReleaseDevice: {
+        const bool all = e.kind == Event::ReleaseAll;
         for (int k = 0; k < kKeys; ++k)
-          if (s.held[k]) s.up[k] = true, s.held[k] = false;
+          if (s.held[k] && (all || s.heldByDevice[k])) s.up[k] = true, s.held[k] = false, s.heldByDevice[k] = false;
         for (int b = 0; b < kButtons; ++b)
-          if (s.bHeld[b]) s.bUp[b] = true, s.bHeld[b] = false;
+          if (s.bHeld[b] && (all || s.bHeldByDevice[b])) s.bUp[b] = true, s.bHeld[b] = false, s.bHeldByDevice[b] = false;
         break;
+      }
     }
   }
   s.queue.clear();

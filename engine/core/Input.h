@@ -114,17 +114,26 @@ class Input {
   // While captured (the developer console is open), nothing of the device (keys, buttons,
   // pointer movement, wheel) reaches the game: the console reads it through GetKeyDownRaw,
   // typed() and rawScroll(). Scripted input (Queue*) still reaches the game. Capturing
-  // releases what the device held.
+  // releases what the device held (keys and buttons a script holds stay held).
   static void SetCaptured(bool captured);
   static bool captured();
+  // While an overlay is shown (a drawn advertisement, a host dialog) the device's keys, wheel,
+  // movement and mouse buttons 1 and 2 do not reach the game either; its pointer position and
+  // left button (0) still do, so that the overlay's own buttons are pressed through the
+  // interface. Key presses still show up raw (the console still opens), scripted input still
+  // reaches the game, and showing it releases what the device held, as capturing does. The
+  // overlay and the capture are independent: while both hold, the capture's rule (nothing of
+  // the device) wins; when one ends, the other's rule holds alone.
+  static void SetOverlay(bool shown);
+  [[nodiscard]] static bool overlay();
   [[nodiscard]] static bool GetKeyDownRaw(KeyCode key);
   // The wheel's movement this frame (notches), whoever has the device.
   static float rawScroll();
 
   // Pointer lock: captured at the window's centre and hidden. The game asks with
   // SetLockState/SetCursorVisible; what holds is decided in one place: while captured (the
-  // console is open) the pointer is free and shown, otherwise it is as the game last asked.
-  // lockState() and cursorVisible() say what holds.
+  // console is open) or while an overlay is shown the pointer is free and shown, otherwise it
+  // is as the game last asked. lockState() and cursorVisible() say what holds.
   static CursorLockMode lockState();
   static void SetLockState(CursorLockMode mode);
   static bool cursorVisible();
