@@ -1,8 +1,8 @@
 // The drawn advertisement as a player meets it over a frozen exam (time scale 0, pointer locked):
 // its countdown on unscaled time, when skipping and closing work, what each press reports, the
 // modal panel that keeps presses from the game's interface, the input overlay, and a second
-// advertisement or a report that ends or replaces the one on screen. Buttons are pressed with
-// the console's `click`, as scripts do.
+// advertisement or a report that ends or replaces the one on screen; and the local advertising
+// service drawing through it. Buttons are pressed with the console's `click`, as scripts do.
 #include "GameFixture.h"
 
 #include "engine/console/Console.h"
@@ -11,11 +11,14 @@
 #include "engine/ui/Canvas.h"
 #include "game/advertising/AdPanel.h"
 #include "game/hostlink/HostOverlay.h"
+#include "host/AdService.h"
 #include "host/HostViews.h"
+#include "host/local/LocalHost.h"
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -280,6 +283,87 @@ TEST_F(AdPanelTest, AServiceThatAnswersAReportAtOnceIsObeyed) {
   EXPECT_FALSE(panel->shown());
   EXPECT_FALSE(Shown("HostOverlay/AdPanel"));
   EXPECT_FALSE(Input::overlay());
+}
+
+// The local advertising service with the overlay as its view, installed in the engine as the game
+// does: what the player does with the drawn advertisement reaches the game's listener.
+class LocalAdvertisingTest : public GameTest {
+ protected:
+  // Events come on the service's thread; in lockstep they are in by the end of the frame.
+  struct Listener : host::VideoAdListener, host::InterstitialAdListener {
+    void OnShown() override { Add("shown"); }
+    void OnShowFailed(int, const std::string&) override { Add("show failed"); }
+    void OnClicked() override { Add("clicked"); }
+    void OnClosed() override { Add("closed"); }
+    void OnCompleted() override { Add("completed"); }
+    void OnSkipClicked() override { Add("skip clicked"); }
+    void OnReward() override { Add("reward"); }
+    void Add(const std::string& event) {
+      std::lock_guard lock(mutex);
+      events.push_back(event);
+    }
+    Reports Events() {
+      std::lock_guard lock(mutex);
+      return events;
+    }
+    std::mutex mutex;
+    Reports events;
+  };
+
+  LocalAdvertisingTest() {
+    engine::RegisterConsoleCommands();
+    auto owned = std::make_unique<host::LocalHost>(host::LocalHostOptions{});
+    services = owned.get();
+    engine.InstallSystem<host::LocalHost>(std::move(owned));
+    game::CreateHostOverlay(services);
+    engine::Time::SetTimeScale(0);
+  }
+  void Click(const std::string& path) {
+    engine::ConsoleResult r = console.Execute("click " + path);
+    ASSERT_TRUE(r.ok()) << r.error;
+    engine.RunFrames(2);
+  }
+
+  engine::Console console;
+  host::LocalHost* services = nullptr;  // the engine's
+};
+
+TEST_F(LocalAdvertisingTest, ThePlayersPressesBecomeTheListenersEvents) {
+  struct Case {
+    const char* name;
+    AdKind kind;
+    std::vector<std::string> presses;  // a number of seconds to wait, or a button to click
+    Reports events;
+  };
+  for (const Case& c : {
+           Case{"skipped", AdKind::RewardedVideo, {"3", kSkip}, {"shown", "skip clicked", "closed"}},
+           Case{"watched", AdKind::RewardedVideo, {"5", kClose}, {"shown", "completed", "reward", "closed"}},
+           Case{"clicked, then skipped",
+                AdKind::RewardedVideo,
+                {kPicture, "3", kSkip},
+                {"shown", "clicked", "skip clicked", "closed"}},
+           Case{"an interstitial", AdKind::Interstitial, {"5", kClose}, {"shown", "closed"}},
+       }) {
+    SCOPED_TRACE(c.name);
+    auto listener = std::make_shared<Listener>();
+    if (c.kind == AdKind::RewardedVideo)
+      services->ads().ShowRewardedVideo(3, listener);
+    else
+      services->ads().ShowInterstitial(3, listener);
+    engine.RunFrames(3);
+    EXPECT_TRUE(services->adShowing());
+    EXPECT_TRUE(Input::overlay());
+    for (const std::string& press : c.presses) {
+      if (press[0] >= '0' && press[0] <= '9')
+        engine.RunFrames(std::stoi(press) * 60);
+      else
+        Click(press);
+    }
+    engine.RunFrames(3);
+    EXPECT_EQ(listener->Events(), c.events);
+    EXPECT_FALSE(services->adShowing());
+    EXPECT_FALSE(Input::overlay());
+  }
 }
 
 }  // namespace

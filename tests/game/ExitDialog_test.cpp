@@ -1,7 +1,8 @@
 // The host's exit dialog as the player answers it (with the console's `click`, as scripts do):
 // one answer a showing, hiding without one, a new showing over an old one, an answer that asks
 // again, the dialog over the advertisement and the game; and the overlay that holds both views,
-// which outlives scene loads and never leaves a service holding a freed view.
+// which outlives scene loads, never leaves a service holding a freed view, and answers the
+// local account service's dialog.
 #include "GameFixture.h"
 
 #include "engine/console/Console.h"
@@ -11,8 +12,11 @@
 #include "game/advertising/AdPanel.h"
 #include "game/hostlink/ExitDialog.h"
 #include "game/hostlink/HostOverlay.h"
+#include "host/AccountService.h"
 #include "host/HostViews.h"
+#include "host/local/LocalHost.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +244,35 @@ TEST_F(HostOverlayTest, MadeAgainItMovesToTheNewService) {
   GameObject* next = game::CreateHostOverlay(third.setter());
   EXPECT_NE(GameObject::Find("HostOverlay"), nullptr);
   EXPECT_EQ(third->adView, next->FindChild<AdPanel>("AdPanel"));
+}
+
+// The local account service's exit dialog drawn by the overlay: the player's answer reaches the
+// game's listener (confirmed only), and the service sees the dialog go.
+TEST_F(HostOverlayTest, TheLocalServicesExitDialogIsAnsweredThroughTheOverlay) {
+  engine::RegisterConsoleCommands();
+  auto owned = std::make_unique<host::LocalHost>(host::LocalHostOptions{});
+  host::LocalHost& services = *owned;
+  engine.InstallSystem<host::LocalHost>(std::move(owned));
+  game::CreateHostOverlay(&services);
+  struct Listener : host::ExitListener {
+    void OnExitConfirmed() override { ++confirmed; }
+    std::atomic<int> confirmed{0};
+  };
+  engine::Console console;
+  for (const char* button : {kCancel, kConfirm}) {
+    SCOPED_TRACE(button);
+    auto listener = std::make_shared<Listener>();
+    services.accounts().ShowExitDialog(services.activity(), listener);
+    engine.Frame();
+    EXPECT_TRUE(services.exitDialogShown());
+    EXPECT_TRUE(Input::overlay());
+    engine::ConsoleResult r = console.Execute(std::string("click ") + button);
+    ASSERT_TRUE(r.ok()) << r.error;
+    engine.RunFrames(4);
+    EXPECT_FALSE(services.exitDialogShown());
+    EXPECT_FALSE(Input::overlay());
+    EXPECT_EQ(listener->confirmed, std::string(button) == kConfirm ? 1 : 0);
+  }
 }
 
 }  // namespace
