@@ -19,6 +19,7 @@
 #include "engine/runtime/ConsoleCommands.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/GameTypes.h"
+#include "game/hostlink/LocalHostSetup.h"
 
 #include <CLI/CLI.hpp>
 
@@ -48,6 +49,8 @@ struct Options {
   int height = 720;
   bool fullscreen = false;
   bool verbose = false;
+  // "Windows", "Linux" or "Android" when --platform names one; empty runs as what we are.
+  std::string platform;
 };
 
 std::unique_ptr<engine::Platform> MakePlatform(const Options& o) {
@@ -152,6 +155,8 @@ int Run(const Options& o) {
   engine::RegisterConsoleCommands();
   engine::SceneLoader::Install(engine);
 
+  if (!o.platform.empty()) engine::Application::SetPlatformOverride(o.platform);
+
   if (o.seed)
     engine::Random::InitState(*o.seed);
   else
@@ -171,6 +176,9 @@ int Run(const Options& o) {
   }
   engine.SetPlatform(std::move(platform));
   InstallAudio(o);
+  // Our own host services stand in for the platform's. Scripts and headless runs are
+  // deterministic: each answer is delivered in step with the frames.
+  game::InstallLocalHost(engine, o.headless || !o.script.empty());
   // Headless runs are deterministic: a fixed step unless one is given.
   if (o.fixedDt)
     engine.SetFixedStep(*o.fixedDt);
@@ -202,6 +210,11 @@ int main(int argc, char** argv) {
   cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 16384));
   cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 16384));
   cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+  std::string platform;
+  auto* platformOpt = cli.add_option("--platform", platform,
+                                     "Run as the windows, linux or android player (android: advertisements through the local "
+                                     "service, and the login screen first)")
+                          ->check(CLI::IsMember({"windows", "linux", "android"}));
   cli.add_flag("--verbose", o.verbose, "Show the info lines of the log on stderr too (they always go to cribsheet.log)");
   try {
     cli.parse(argc, argv);
@@ -210,6 +223,11 @@ int main(int argc, char** argv) {
     return cli.exit(e) == 0 ? 0 : kExitBad;
   }
   o.sceneGiven = scene->count() > 0;
+  if (platformOpt->count()) {
+    o.platform = platform == "windows" ? "Windows" : platform == "linux" ? "Linux" : "Android";
+    // The phone's player starts at the login screen.
+    if (o.platform == "Android" && !o.sceneGiven) o.scene = "Login";
+  }
   if (seedOpt->count()) o.seed = seed;
   if (dtOpt->count()) o.fixedDt = fixedDt;
   if (framesOpt->count()) o.frames = frames;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/SoundManager.h"
@@ -10,6 +11,9 @@
 namespace game {
 
 void EndScene::Start() {
+  // Free the pointer for the button back to the menu, whatever the exam left.
+  engine::Input::SetLockState(engine::CursorLockMode::None);
+  engine::Input::SetCursorVisible(true);
   StartSequence(PlayMusic());
   engine::Time::SetTimeScale(1);
 }

@@ -10,9 +10,11 @@
 #include "game/EndScene.h"
 #include "game/FoundOutTrigger.h"
 #include "game/GlitchFlicker.h"
+#include "game/HostLink.h"
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
 #include "game/MainMenu.h"
+#include "game/MainThreadDispatcher.h"
 #include "game/PlayerMode.h"
 #include "game/RandomAnswer.h"
 #include "game/ShakeCamera.h"
@@ -21,6 +23,11 @@
 #include "game/TeacherController.h"
 #include "game/Timer.h"
 #include "game/YearTip.h"
+#include "game/advertising/VantoAdScript.h"
+#include "game/hostlink/GameManager.h"
+#include "game/hostlink/HostOverlay.h"
+#include "game/hostlink/LoginSceneScript.h"
+#include "game/hostlink/SaveLoadManager.h"
 
 namespace game {
 
@@ -32,6 +39,8 @@ void RegisterGameTypes() {
   RegisterClassroomTextures();
   auto& registry = engine::TypeRegistry::Get();
   RegisterLevelManager();
+  RegisterGameManager();
+  RegisterHostViewTypes();
   registry.Register<KeySearching, engine::Behaviour>("KeySearching");
   registry.Register<RandomAnswer, engine::Behaviour>("RandomAnswer");
   registry.Register<TeacherController, engine::Behaviour>("TeacherController");
@@ -47,6 +56,10 @@ void RegisterGameTypes() {
   registry.Register<PlayerMode, engine::Behaviour>("PlayerMode");
   registry.Register<MainMenu, engine::Behaviour>("MainMenu");
   registry.Register<EndScene, engine::Behaviour>("EndScene");
+  registry.Register<MainThreadDispatcher, engine::Behaviour>("MainThreadDispatcher");
+  registry.Register<VantoAdScript, engine::Behaviour>("VantoAdScript");
+  registry.Register<HostLink, engine::Behaviour>("HostLink");
+  registry.Register<LoginSceneScript, engine::Behaviour>("LoginSceneScript");
 }
 
 }  // namespace game

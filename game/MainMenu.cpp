@@ -4,11 +4,13 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "game/SoundManager.h"
+#include "game/advertising/VantoAdScript.h"
 
 namespace game {
 
@@ -17,6 +19,9 @@ constexpr int kLastPanel = 4;
 }  // namespace
 
 void MainMenu::Start() {
+  // The host may have sent the game here from an exam, which had the pointer locked.
+  engine::Input::SetLockState(engine::CursorLockMode::None);
+  engine::Input::SetCursorVisible(true);
   music_ = StartSequence(PlayMusic());
   engine::Time::SetTimeScale(1);
   CheckSceneData();
@@ -53,6 +58,14 @@ void MainMenu::CheckSceneData() const {
 engine::Sequence MainMenu::PlayMusic() {
   co_await engine::WaitForSeconds{0.25};
   SoundManager::PlayInScene("BGM");
+}
+
+void MainMenu::ShowLevelAd(int levelNumber) {
+  if (auto* ads = GetComponent<VantoAdScript>())
+    ads->ShowLevelAd(levelNumber);
+  else
+    engine::Log::Error("MainMenu on '{}': no VantoAdScript beside it; day {} needs its advertisement", gameObject().path(),
+                       levelNumber);
 }
 
 void MainMenu::JumpGame(int levelNumber) {

@@ -23,9 +23,10 @@ class MainMenu : public engine::Behaviour {
   void Start() override;
 
   void Level_1() { JumpGame(1); }
-  // Days 2 and 3 launch at once until the level advertisement stands in between.
-  void Level_2() { JumpGame(2); }
-  void Level_3() { JumpGame(3); }
+  // Days 2 and 3 ask the VantoAdScript beside the menu for the level advertisement; its
+  // reward launches the day.
+  void Level_2() { ShowLevelAd(2); }
+  void Level_3() { ShowLevelAd(3); }
   void Level_4() { JumpGame(4); }
   void JumpGame(int levelNumber);
   void NextPanel();
@@ -38,6 +39,7 @@ class MainMenu : public engine::Behaviour {
 
  private:
   void CheckSceneData() const;
+  void ShowLevelAd(int levelNumber);
   engine::Sequence PlayMusic();
   engine::Sequence Launch(std::string sceneName);
 

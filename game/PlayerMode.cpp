@@ -178,11 +178,10 @@ void PlayerMode::GlideTo(Transform* anchor, float fieldOfView) {
   if (mainCamera) StartSequence(ChangeFOV(mainCamera->fieldOfView, fieldOfView));
 }
 
-void PlayerMode::CaptureYaw() {
+void PlayerMode::CaptureYaw(std::optional<float> yaw) {
   if (!targetPosition) return;
   Vector3 anchor = targetPosition->eulerAngles();
-  Vector3 camera = transform().eulerAngles();
-  targetPosition->SetRotation(math::Euler(anchor.x, camera.y, anchor.z));
+  targetPosition->SetRotation(math::Euler(anchor.x, yaw ? *yaw : transform().eulerAngles().y, anchor.z));
 }
 
 void PlayerMode::SetQteShown(bool shown) {
@@ -350,6 +349,8 @@ void PlayerMode::ContinueGame() {
   Input::SetLockState(engine::CursorLockMode::Locked);
   upHead_2();
   downHead();
+  // downHead kept the caught turn's yaw; free look goes on from where the player looked.
+  CaptureYaw(rotation);
 }
 
 void PlayerMode::WinGame() {

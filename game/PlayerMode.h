@@ -64,6 +64,8 @@ class PlayerMode : public engine::Behaviour {
   void PauseGame();
   void ShowResult();
   void ContinueGame();
+  // The revive has not been used in this run (canIAA).
+  [[nodiscard]] static bool reviveUnused() { return canIAA; }
   void RestartGame();
   void MainMenu();
   void EndGame();
@@ -75,7 +77,8 @@ class PlayerMode : public engine::Behaviour {
   static inline bool canIAA = true;
 
   void GlideTo(engine::Transform* anchor, float fieldOfView);
-  void CaptureYaw();
+  // Keeps `yaw` (the camera's, unless given) in the head-up anchor, where free look comes back to.
+  void CaptureYaw(std::optional<float> yaw = std::nullopt);
   void SetQteShown(bool shown);
   // Activates the sheet-view, free-look and phone-view guides as given.
   void ShowGuides(bool sheet, bool idle, bool phone);

@@ -80,4 +80,12 @@ std::string Application::persistentDataPath() {
   return dir;
 }
 
+std::string Application::configPath() {
+  std::string dir = EnvOr("CRIBSHEET_CONFIG_DIR", "");
+  if (!dir.empty()) return dir;
+  std::string base = EnvOr("XDG_CONFIG_HOME", "");
+  if (base.empty()) base = EnvOr("HOME", ".") + "/.config";
+  return base + "/cribsheet";
+}
+
 }  // namespace engine

@@ -29,6 +29,9 @@ class Application {
   // The folder for the game's files: $CRIBSHEET_DATA_DIR, else $XDG_DATA_HOME/cribsheet, else
   // ~/.local/share/cribsheet. Created on first use; a folder that cannot be made is logged.
   static std::string persistentDataPath();
+  // The folder for the player's settings: $CRIBSHEET_CONFIG_DIR, else $XDG_CONFIG_HOME/cribsheet,
+  // else ~/.config/cribsheet. Not created: only read here, and made by whoever writes there.
+  static std::string configPath();
 };
 
 }  // namespace engine

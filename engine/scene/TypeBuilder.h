@@ -336,10 +336,13 @@ class StaticsBuilder {
     info_->statics.push_back(std::move(f));
     return *this;
   }
-  // A class-wide value whose setter checks it: a failure is the refusal.
+  // A class-wide value whose setter checks it: a failure is the refusal. `putBack` false: a
+  // handle on something that is not the game's state (a service's controls), which ResetStatics
+  // leaves alone.
   template <typename V>
-  StaticsBuilder& CheckedStaticProperty(std::string name, std::function<V()> getter, std::function<Status(V)> setter) {
-    return AddProperty<V>(std::move(name), std::move(getter), std::move(setter));
+  StaticsBuilder& CheckedStaticProperty(std::string name, std::function<V()> getter, std::function<Status(V)> setter,
+                                        bool putBack = true) {
+    return AddProperty<V>(std::move(name), std::move(getter), std::move(setter), putBack);
   }
   // A class-wide value behind functions; without a setter it is read-only.
   template <typename V>
@@ -357,7 +360,7 @@ class StaticsBuilder {
   // `check` null: read-only. A reset goes back to the value read at registration; were the
   // setter to refuse it, there would be nothing better to go back to.
   template <typename V>
-  StaticsBuilder& AddProperty(std::string name, std::function<V()> getter, std::function<Status(V)> check) {
+  StaticsBuilder& AddProperty(std::string name, std::function<V()> getter, std::function<Status(V)> check, bool putBack = true) {
     FieldInfo f;
     f.name = std::move(name);
     detail::DescribeKind<V>(f);
@@ -368,7 +371,7 @@ class StaticsBuilder {
       Status read = ValueCodec<V>::FromJson(j, value, ctx);
       return read ? check(value) : read;
     };
-    if (check) f.reset = [check, initial = getter()] { (void)check(initial); };
+    if (check && putBack) f.reset = [check, initial = getter()] { (void)check(initial); };
     info_->statics.push_back(std::move(f));
     return *this;
   }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -158,6 +159,50 @@ INSTANTIATE_TEST_SUITE_P(Cli, ShippedScriptTest,
                            std::string name = test.param.script;
                            return name.substr(0, name.find('.'));
                          });
+
+// Scripts of the phone's player against our host services: the advertisements' outcomes, the
+// revive, the level advertisement, login, the account watcher and the exit dialog. Each names
+// the lines it must print and the one warning or error it may (a reward whose scene is gone).
+struct HostScript {
+  const char* script;
+  std::vector<const char*> present;
+  const char* allowedProblem = nullptr;
+};
+
+class HostScriptTest : public testing::TestWithParam<HostScript> {};
+
+TEST_P(HostScriptTest, PlaysThroughOnThePhonesPath) {
+  const HostScript& c = GetParam();
+  const std::string shipped = std::string(CRIBSHEET_FIXTURES_DIR) + "/../../assets";
+  const fs::path data = fs::path(testing::TempDir()) / ("cribsheet_host_" + std::string(c.script));
+  fs::remove_all(data);
+  RunResult r = RunBinary("--headless --verbose --script '" + Fixture("scripts/") + c.script + "'",
+                          "CRIBSHEET_ASSETS='" + shipped + "' CRIBSHEET_DATA_DIR='" + data.string() + "' CRIBSHEET_CONFIG_DIR='" +
+                              data.string() + "'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  for (const char* p : c.present) EXPECT_TRUE(Has(r.output, p)) << "lacks: " << p << "\n" << r.output;
+  std::istringstream lines(r.output);
+  for (std::string line; std::getline(lines, line);) {
+    const bool problem = Has(line, "[warning]") || Has(line, "[error]");
+    if (problem && !(c.allowedProblem && Has(line, c.allowedProblem))) ADD_FAILURE() << "unexpected: " << line;
+  }
+  EXPECT_FALSE(Has(r.output, "not reached"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, HostScriptTest,
+    testing::Values(HostScript{"phone_answer_ad.txt", {"qzt 答案广告", "skipAD", "qzt 播放失败+-1"}},
+                    HostScript{"phone_revive_ad.txt", {"看广告复活", "qzt the revive advertisement is already showing"}},
+                    HostScript{"phone_level_ad.txt",
+                               {"qzt 看广告解锁成功", "scene 'Level_3' loaded", "the level advertisement: its target is gone"},
+                               "the level advertisement: its target is gone"},
+                    HostScript{"host_account.txt",
+                               {"OnLoginSuccess:考生", "RunOnUiThread", "qzt login:考生", "准备切换游戏主界面了",
+                                "准备切换切换到登录页面"}}),
+    [](const testing::TestParamInfo<HostScript>& test) {
+      std::string name = test.param.script;
+      return name.substr(0, name.find('.'));
+    });
 
 // Every log line goes to cribsheet.log in the data folder; stderr shows the info lines only when
 // asked to, and warnings and errors always.

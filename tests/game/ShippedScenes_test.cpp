@@ -6,8 +6,12 @@
 #include "engine/scene/ScenePath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
+#include "game/HostLink.h"
+#include "game/MainThreadDispatcher.h"
 #include "game/PlayerMode.h"
 #include "game/SoundManager.h"
+#include "game/advertising/VantoAdScript.h"
+#include "game/hostlink/LocalHostSetup.h"
 
 #include <string>
 #include <vector>
@@ -22,7 +26,11 @@ using game::PlayerMode;
 
 class ShippedScenesTest : public GameTest {
  protected:
-  ShippedScenesTest() { engine::SceneLoader::Install(engine); }
+  ShippedScenesTest() {
+    engine::SceneLoader::Install(engine);
+    // As the game runs: with the host's services (ours, on the desktop).
+    game::InstallLocalHost(engine, true);
+  }
 
   // Loads a scene of assets/scenes and runs a few frames, with no warning or error on the way.
   void LoadClean(const std::string& name, int frames = 3) {
@@ -34,10 +42,50 @@ class ShippedScenesTest : public GameTest {
 };
 
 TEST_F(ShippedScenesTest, EveryShippedSceneLoadsCleanly) {
-  for (const char* name : {"0_Menu", "Level_1", "Level_2", "Level_3", "Level_4", "Level_End"}) {
+  for (const char* name : {"Login", "0_Menu", "Level_1", "Level_2", "Level_3", "Level_4", "Level_End"}) {
     SCOPED_TRACE(name);
     LoadClean(name);
   }
+}
+
+// What the advertisements and the host link need of each scene: a dispatcher first, the
+// advertisement component where its buttons call it, the host link where it starts.
+TEST_F(ShippedScenesTest, EachSceneHoldsTheDispatcherTheAdvertisementsAndTheHostLink) {
+  auto onClick = [](const char* path) {
+    GameObject* o = engine::ScenePath::Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    auto* button = o ? o->GetComponent<engine::ui::Button>() : nullptr;
+    return button ? FieldOf(*button, "onClick").dump() : std::string();
+  };
+  for (const char* name : {"Login", "0_Menu", "Level_1", "Level_2", "Level_3", "Level_4"}) {
+    SCOPED_TRACE(name);
+    LoadClean(name);
+    EXPECT_NE(engine.activeScene()->roots().front()->GetComponent<game::MainThreadDispatcher>(), nullptr)
+        << "the dispatcher comes first";
+    EXPECT_EQ(game::MainThreadDispatcher::live(),
+              engine.activeScene()->roots().front()->GetComponent<game::MainThreadDispatcher>());
+  }
+  LoadClean("0_Menu");
+  GameObject* menu = GameObject::Find("MainMenu");
+  EXPECT_NE(menu->GetComponent<game::VantoAdScript>(), nullptr);
+  EXPECT_NE(menu->GetComponent<game::HostLink>(), nullptr);
+  EXPECT_NE(onClick("Canvas/QuitButton").find("HandleExitGame"), std::string::npos);
+  for (const char* level : {"Level_1", "Level_2", "Level_3", "Level_4"}) {
+    SCOPED_TRACE(level);
+    LoadClean(level);
+    EXPECT_NE(GameObject::Find("Ads")->GetComponent<game::VantoAdScript>(), nullptr);
+    EXPECT_NE(GameObject::Find("NearTeacher")->GetComponent<game::HostLink>(), nullptr);
+    EXPECT_NE(onClick("Canvas/IAA_Panel/Btn_Watch").find("ShowVideoAd"), std::string::npos);
+    GameObject* guideObject = engine::ScenePath::Find("Canvas/Guide_Phone");
+    ASSERT_NE(guideObject, nullptr);
+    engine::Transform& guide = guideObject->transform();
+    ASSERT_GE(guide.childCount(), 2);
+    EXPECT_EQ(guide.GetChild(0)->gameObject().name, "Btn_Back");
+    EXPECT_EQ(guide.GetChild(1)->gameObject().name, "Btn_AnswerAd");
+    EXPECT_NE(onClick("Canvas/Guide_Phone/Btn_AnswerAd").find("ShowAnswerAds"), std::string::npos);
+  }
+  LoadClean("Login");
+  EXPECT_NE(engine::ScenePath::Find("Canvas/StartButton"), nullptr);
 }
 
 TEST_F(ShippedScenesTest, TheExamSceneHasEverythingThePlayerViewLooksUp) {
