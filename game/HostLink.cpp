@@ -106,9 +106,8 @@ void HostLink::LoginAIP() {
   if (!accounts || !activity) return;
   IsDoLogin = true;
   engine::Ref<HostLink> self(this);
-  auto done = [self] {
-    MainThreadDispatcher::RunOnMainThread(self, "HostLink's login", [](HostLink& link) { link.IsDoLogin = false; });
-  };
+  // Bookkeeping: a scene already left needs no line.
+  auto done = [self] { MainThreadDispatcher::RunOnMainThread(self, "", [](HostLink& link) { link.IsDoLogin = false; }); };
   auto listener = std::make_shared<LoginHandlers>();
   listener->success = [done](const host::UserRecord& user) {
     done();

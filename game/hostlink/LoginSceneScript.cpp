@@ -51,8 +51,9 @@ class LoginHandlers : public host::LoginListener {
   }
 
  private:
+  // Bookkeeping: a screen already left (the login opened the menu) needs no line.
   void Done() {
-    MainThreadDispatcher::RunOnMainThread(screen_, "the login screen's login", [](LoginSceneScript& s) { s.IsDoLogin = false; });
+    MainThreadDispatcher::RunOnMainThread(screen_, "", [](LoginSceneScript& s) { s.IsDoLogin = false; });
   }
   engine::Ref<LoginSceneScript> screen_;
 };
