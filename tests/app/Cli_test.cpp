@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HostScript{"phone_answer_ad.txt", {"qzt 答案广告", "skipAD", "qzt 播放失败+-1"}},
                     HostScript{"phone_revive_ad.txt", {"看广告复活", "qzt the revive advertisement is already showing"}},
                     HostScript{"phone_level_ad.txt",
-                               {"qzt 看广告解锁成功", "scene 'Level_3' loaded", "the level advertisement: its target is gone"},
+                               {"qzt 看广告解锁成功", "scene 'Level_3' loaded", "interstitial ad close", "the level advertisement: its target is gone"},
                                "the level advertisement: its target is gone"},
                     HostScript{"host_account.txt",
                                {"OnLoginSuccess:考生", "RunOnUiThread", "qzt login:考生", "准备切换游戏主界面了",
