@@ -189,20 +189,21 @@ TEST_P(HostScriptTest, PlaysThroughOnThePhonesPath) {
   EXPECT_FALSE(Has(r.output, "not reached"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cli, HostScriptTest,
-    testing::Values(HostScript{"phone_answer_ad.txt", {"qzt 答案广告", "skipAD", "qzt 播放失败+-1"}},
-                    HostScript{"phone_revive_ad.txt", {"看广告复活", "qzt the revive advertisement is already showing"}},
-                    HostScript{"phone_level_ad.txt",
-                               {"qzt 看广告解锁成功", "scene 'Level_3' loaded", "interstitial ad close", "the level advertisement: its target is gone"},
-                               "the level advertisement: its target is gone"},
-                    HostScript{"host_account.txt",
-                               {"OnLoginSuccess:考生", "RunOnUiThread", "qzt login:考生", "准备切换游戏主界面了",
-                                "准备切换切换到登录页面"}}),
-    [](const testing::TestParamInfo<HostScript>& test) {
-      std::string name = test.param.script;
-      return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Cli, HostScriptTest,
+                         testing::Values(HostScript{"phone_answer_ad.txt", {"qzt 答案广告", "skipAD", "qzt 播放失败+-1"}},
+                                         HostScript{"phone_revive_ad.txt",
+                                                    {"看广告复活", "qzt the revive advertisement is already showing"}},
+                                         HostScript{"phone_level_ad.txt",
+                                                    {"qzt 看广告解锁成功", "scene 'Level_3' loaded", "interstitial ad close",
+                                                     "the level advertisement: its target is gone"},
+                                                    "the level advertisement: its target is gone"},
+                                         HostScript{"host_account.txt",
+                                                    {"OnLoginSuccess:考生", "RunOnUiThread", "qzt login:考生",
+                                                     "准备切换游戏主界面了", "准备切换切换到登录页面"}}),
+                         [](const testing::TestParamInfo<HostScript>& test) {
+                           std::string name = test.param.script;
+                           return name.substr(0, name.find('.'));
+                         });
 
 // Every log line goes to cribsheet.log in the data folder; stderr shows the info lines only when
 // asked to, and warnings and errors always.
