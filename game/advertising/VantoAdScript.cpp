@@ -129,7 +129,7 @@ void VantoAdScript::ShowAnswerAds() {
   answerEnded = ended;
   answerDeadline = engine::Time::unscaledTime + kAnswerAdPatience;
   // The first ending event gives game time back, unless the player paused (or won) meanwhile.
-  auto unfreeze = [self, ended](bool andAnswer, engine::Ref<KeySearching> target) {
+  auto unfreeze = [self, ended](bool andAnswer, const engine::Ref<KeySearching>& target) {
     bool first = FirstEnd(ended);
     if (!first && !andAnswer) return;
     MainThreadDispatcher::RunOnMainThread(self, "the answer advertisement", [first, andAnswer, target](VantoAdScript&) {

@@ -100,7 +100,7 @@ void RegisterAdService(engine::TypeRegistry& registry) {
   Control<std::string>(b, "outcome",
                        Reader<std::string>(
                            ads, [](C& c) { return AdOutcomeName(c.outcome); }, std::string("reward")),
-                       Writer<std::string>(ads, [](C& c, std::string v) -> Status {
+                       Writer<std::string>(ads, [](C& c, const std::string& v) -> Status {
                          for (const auto& [value, name] : kAdOutcomes)
                            if (v == name) {
                              c.outcome = value;

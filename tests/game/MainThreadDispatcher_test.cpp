@@ -46,6 +46,7 @@ TEST_F(DispatcherTest, SixteenThreadsPostingAHundredThousandEachLoseNothingAndKe
   std::atomic<int> offThread{0};
   std::atomic<int> finished{0};
   std::vector<std::thread> posters;
+  posters.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t)
     posters.emplace_back([&, t] {
       for (int i = 0; i < kPosts; ++i)
