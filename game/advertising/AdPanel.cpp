@@ -25,6 +25,7 @@ using engine::GameObject;
 using engine::TextAnchor;
 using engine::Vector2;
 using hostui::Hex;
+using hostui::ModalScreen;
 using hostui::Paint;
 using hostui::Part;
 using hostui::Place;
@@ -96,14 +97,7 @@ void AdPanel::Build() {
   if (built_) return;
   built_ = true;
   GameObject& self = gameObject();
-  auto* canvas = self.GetComponent<engine::ui::Canvas>();
-  if (!canvas) canvas = &self.AddComponent<engine::ui::Canvas>();
-  canvas->sortingOrder = kSortingOrder;
-  auto* rect = self.GetComponent<engine::ui::RectTransform>();
-  if (!rect) rect = &self.AddComponent<engine::ui::RectTransform>();
-  rect->SetStretch();
-  rect->modal = true;  // nothing behind the advertisement takes a press
-  Paint(self, kBackdrop).raycastTarget = true;
+  ModalScreen(self, kSortingOrder, kBackdrop);  // nothing behind the advertisement takes a press
 
   engine::Transform& root = self.transform();
   // The advertisement itself: one button, everything drawn on it lets the pointer through.

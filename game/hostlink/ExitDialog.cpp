@@ -34,14 +34,7 @@ void ExitDialog::Build() {
   if (built_) return;
   built_ = true;
   engine::GameObject& self = gameObject();
-  auto* canvas = self.GetComponent<engine::ui::Canvas>();
-  if (!canvas) canvas = &self.AddComponent<engine::ui::Canvas>();
-  canvas->sortingOrder = kSortingOrder;
-  auto* rect = self.GetComponent<engine::ui::RectTransform>();
-  if (!rect) rect = &self.AddComponent<engine::ui::RectTransform>();
-  rect->SetStretch();
-  rect->modal = true;  // only the dialog's own buttons work while it shows
-  hostui::Paint(self, hostui::kShade).raycastTarget = true;
+  hostui::ModalScreen(self, kSortingOrder, hostui::kShade);  // only the dialog's own buttons work while it shows
 
   engine::Transform& root = self.transform();
   engine::GameObject& panel = hostui::Part(root, "Panel", At({0, 0}, {900, 440}));

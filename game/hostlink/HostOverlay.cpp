@@ -8,6 +8,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -99,6 +100,17 @@ void HoldInputOverlay(const engine::Component& view, bool hold) {
 }
 
 namespace hostui {
+
+void ModalScreen(engine::GameObject& self, int sortingOrder, engine::Color backdrop) {
+  auto* canvas = self.GetComponent<engine::ui::Canvas>();
+  if (!canvas) canvas = &self.AddComponent<engine::ui::Canvas>();
+  canvas->sortingOrder = sortingOrder;
+  auto* rect = self.GetComponent<engine::ui::RectTransform>();
+  if (!rect) rect = &self.AddComponent<engine::ui::RectTransform>();
+  rect->SetStretch();
+  rect->modal = true;
+  Paint(self, backdrop).raycastTarget = true;
+}
 
 engine::GameObject& Part(engine::Transform& parent, std::string name, const Place& place) {
   engine::GameObject* part = engine::GameObject::Create(std::move(name), &parent);

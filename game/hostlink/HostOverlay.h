@@ -89,6 +89,10 @@ struct Place {
 };
 inline constexpr Place kFill{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
 
+// Makes `self` a full-screen modal screen of its own: a canvas drawn at `sortingOrder` over
+// the game, stretched over the window, that takes every press (nothing behind it can be
+// clicked), on a backdrop of `backdrop`.
+void ModalScreen(engine::GameObject& self, int sortingOrder, engine::Color backdrop);
 // A child object with a RectTransform.
 engine::GameObject& Part(engine::Transform& parent, std::string name, const Place& place);
 // A coloured rectangle that lets the pointer through ("rounded", "circle" or plain).
