@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
@@ -133,6 +134,7 @@ void PlayerMode::BackButton() {
 void PlayerMode::Update() {
   if (Input::GetKeyDown(KeyCode::E)) FreePointer();
   InitAdUI();
+  PauseOnFocusLoss();
 
   if (!isGameOver && !isPause) {
     if (!isFacingDown && !isFacingSheet) {
@@ -360,6 +362,18 @@ void PlayerMode::WinGame() {
   SetActive(resultObject, true);
   FreePointer();
   LevelManager::instance().UnLockLevel(nextLevel);
+}
+
+void PlayerMode::PauseOnFocusLoss() {
+  const bool focused = engine::Screen::hasFocus;
+  const bool lost = hadFocus && !focused;
+  hadFocus = focused;
+  // A player who switched away finds the exam paused; coming back changes nothing. An
+  // advertisement or a host dialog on screen has the game stopped already.
+  if (lost && !isPause && !isGameOver && !winCondition && !Input::overlay()) {
+    Log::Info("qzt the window lost focus: pause");
+    PauseGame();
+  }
 }
 
 void PlayerMode::PauseGame() {

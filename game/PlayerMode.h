@@ -73,6 +73,9 @@ class PlayerMode : public engine::Behaviour {
   static void Reflect(engine::TypeBuilder<PlayerMode>& t);
 
  private:
+  // Pauses a running exam when the window loses focus (once per loss).
+  void PauseOnFocusLoss();
+  bool hadFocus = true;
   // The revive offer may still be made: once per program run.
   static inline bool canIAA = true;
 

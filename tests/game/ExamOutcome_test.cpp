@@ -2,6 +2,7 @@
 // revive, the win, the pause, and leaving the level by restart, menu or ending.
 #include "ExamScene.h"
 
+#include "engine/core/Screen.h"
 #include "game/LevelManager.h"
 #include "game/ShakeCamera.h"
 #include "game/SoundManager.h"
@@ -368,6 +369,38 @@ TEST_F(ExamOutcomeTest, ARestartedLevelStartsAgainInSheetView) {
   Settle();
   EXPECT_EQ(exam.camera->transform().position(), kSheet.position);
   EXPECT_EQ(exam.view->fieldOfView, 30.0f);
+}
+
+TEST_F(ExamOutcomeTest, LosingTheWindowsFocusPausesARunningExamOnce) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    bool pauses;
+  };
+  const Case cases[] = {
+      {"a running exam", [] {}, true},
+      {"already paused", [this] { Call("PauseGame"); }, false},
+      {"lost", [] { game::PlayerMode::isGameOver = true; }, false},
+      {"won", [] { game::PlayerMode::winCondition = true; }, false},
+      {"an advertisement on screen", [] { Input::SetOverlay(true); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::TypeRegistry::Get().ResetStatics();
+    engine::Screen::hasFocus = true;
+    StartExam();
+    c.before();
+    engine.Frame();
+    const bool pausedBefore = game::PlayerMode::isPause;
+    engine::Screen::hasFocus = false;
+    engine.RunFrames(3);
+    EXPECT_EQ(game::PlayerMode::isPause, c.pauses || pausedBefore);
+    // Coming back changes nothing: the player resumes.
+    engine::Screen::hasFocus = true;
+    engine.RunFrames(3);
+    EXPECT_EQ(game::PlayerMode::isPause, c.pauses || pausedBefore);
+    Input::SetOverlay(false);
+  }
 }
 
 }  // namespace
