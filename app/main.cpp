@@ -51,6 +51,8 @@ struct Options {
   bool verbose = false;
   // "Windows", "Linux" or "Android" when --platform names one; empty runs as what we are.
   std::string platform;
+  // --config DIR: the settings and preferences folder instead of the player's own.
+  std::string configDir;
 };
 
 std::unique_ptr<engine::Platform> MakePlatform(const Options& o) {
@@ -146,6 +148,7 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
 }
 
 int Run(const Options& o) {
+  if (!o.configDir.empty()) engine::Application::SetConfigPath(o.configDir);
   // Every line goes to cribsheet.log in the data folder; stderr keeps warnings and errors.
   engine::LogFile logFile(engine::Application::persistentDataPath(), o.verbose);
   // The engine holds the platform once it is open and closes it after its objects and systems.
@@ -215,6 +218,8 @@ int main(int argc, char** argv) {
                                      "Run as the windows, linux or android player (android: advertisements through the local "
                                      "service, and the login screen first)")
                           ->check(CLI::IsMember({"windows", "linux", "android"}));
+  cli.add_option("--config", o.configDir,
+                 "Keep the settings and preferences in DIR (default: $CRIBSHEET_CONFIG_DIR, else ~/.config/cribsheet)");
   cli.add_flag("--verbose", o.verbose, "Show the info lines of the log on stderr too (they always go to cribsheet.log)");
   try {
     cli.parse(argc, argv);

@@ -80,12 +80,30 @@ std::string Application::persistentDataPath() {
   return dir;
 }
 
+namespace {
+std::string& ConfigOverride() {
+  static std::string dir;
+  return dir;
+}
+}  // namespace
+
+void Application::SetConfigPath(std::string dir) { ConfigOverride() = std::move(dir); }
+
 std::string Application::configPath() {
-  std::string dir = EnvOr("CRIBSHEET_CONFIG_DIR", "");
-  if (!dir.empty()) return dir;
-  std::string base = EnvOr("XDG_CONFIG_HOME", "");
-  if (base.empty()) base = EnvOr("HOME", ".") + "/.config";
-  return base + "/cribsheet";
+  namespace fs = std::filesystem;
+  std::string dir = ConfigOverride();
+  if (dir.empty()) dir = EnvOr("CRIBSHEET_CONFIG_DIR", "");
+  if (dir.empty()) {
+    std::string base = EnvOr("XDG_CONFIG_HOME", "");
+    if (base.empty()) base = EnvOr("HOME", ".") + "/.config";
+    dir = base + "/cribsheet";
+  }
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    fs::create_directories(dir, ec);
+    if (ec) Log::Warning("Application: cannot create the config folder '{}': {}", dir, ec.message());
+  }
+  return dir;
 }
 
 }  // namespace engine

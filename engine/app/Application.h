@@ -29,9 +29,12 @@ class Application {
   // The folder for the game's files: $CRIBSHEET_DATA_DIR, else $XDG_DATA_HOME/cribsheet, else
   // ~/.local/share/cribsheet. Created on first use; a folder that cannot be made is logged.
   static std::string persistentDataPath();
-  // The folder for the player's settings: $CRIBSHEET_CONFIG_DIR, else $XDG_CONFIG_HOME/cribsheet,
-  // else ~/.config/cribsheet. Not created: only read here, and made by whoever writes there.
+  // The folder for the player's settings and preferences: the one set with SetConfigPath
+  // (--config DIR), else $CRIBSHEET_CONFIG_DIR, else $XDG_CONFIG_HOME/cribsheet, else
+  // ~/.config/cribsheet. Created on first use; a folder that cannot be made is logged.
   static std::string configPath();
+  // An empty folder goes back to the environment or the default.
+  static void SetConfigPath(std::string dir);
 };
 
 }  // namespace engine

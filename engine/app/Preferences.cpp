@@ -131,7 +131,7 @@ Status Preferences::Flush() {
   return written;
 }
 
-std::string Preferences::filePath() { return Application::persistentDataPath() + "/preferences.json"; }
+std::string Preferences::filePath() { return Application::configPath() + "/preferences.json"; }
 
 void Preferences::Reload() {
   std::lock_guard lock(S().mutex);

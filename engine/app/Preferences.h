@@ -1,5 +1,6 @@
 // Preferences: a small persistent key-value store (ints, floats, strings) kept in
-// preferences.json in the data folder. Changes stay in memory until Flush.
+// preferences.json in the config folder (Application::configPath). Changes stay in memory until
+// Flush.
 #pragma once
 
 #include "engine/core/Status.h"

@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});  // every corrupt file warns
     std::string d = fuzzsupport::ScratchDir() + "/data";
     setenv("CRIBSHEET_DATA_DIR", d.c_str(), 1);
+    setenv("CRIBSHEET_CONFIG_DIR", d.c_str(), 1);
     std::filesystem::create_directories(d);
     return d;
   }();

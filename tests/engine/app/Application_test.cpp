@@ -37,10 +37,13 @@ class AppTest : public ::testing::Test {
                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     setenv("CRIBSHEET_DATA_DIR", (dir / "data").c_str(), 1);
+    setenv("CRIBSHEET_CONFIG_DIR", (dir / "config").c_str(), 1);
     Preferences::Reload();
   }
   ~AppTest() override {
     unsetenv("CRIBSHEET_DATA_DIR");
+    unsetenv("CRIBSHEET_CONFIG_DIR");
+    Application::SetConfigPath("");
     Preferences::Reload();
     Application::SetPlatformOverride("");
     Application::ClearQuitRequest();
@@ -224,6 +227,20 @@ TEST_F(AppTest, DataFolderFollowsTheEnvironmentAndIsMadeOnDemand) {
   setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
   EXPECT_EQ(Application::persistentDataPath(), (dir / "xdg" / "cribsheet").string());
   unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(AppTest, ConfigFolderFollowsTheCommandLineThenTheEnvironmentAndHoldsThePreferences) {
+  EXPECT_FALSE(fs::exists(dir / "config"));
+  EXPECT_EQ(Application::configPath(), (dir / "config").string());
+  EXPECT_TRUE(fs::is_directory(dir / "config"));
+  EXPECT_EQ(Preferences::filePath(), (dir / "config" / "preferences.json").string());
+  Application::SetConfigPath((dir / "given").string());  // --config DIR
+  EXPECT_EQ(Application::configPath(), (dir / "given").string());
+  Application::SetConfigPath("");
+  unsetenv("CRIBSHEET_CONFIG_DIR");
+  setenv("XDG_CONFIG_HOME", (dir / "xdg").c_str(), 1);
+  EXPECT_EQ(Application::configPath(), (dir / "xdg" / "cribsheet").string());
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(AppTest, PlatformQueryAndQuitFlag) {
