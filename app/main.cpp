@@ -19,6 +19,7 @@
 #include "engine/runtime/ConsoleCommands.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/GameTypes.h"
+#include "game/Settings.h"
 #include "game/hostlink/LocalHostSetup.h"
 
 #include <CLI/CLI.hpp>
@@ -171,7 +172,7 @@ int Run(const Options& o) {
   engine::PlatformOptions po;
   po.width = o.width;
   po.height = o.height;
-  po.fullscreen = o.fullscreen;
+  po.fullscreen = o.fullscreen || game::SettingsStore::Current().fullScreen;
   if (engine::Status started = platform->Init(po); !started) {
     PrintError("cannot start the " + std::string(o.headless ? "headless" : "window") + " backend: " + started.error());
     auto* sdl = dynamic_cast<engine::SdlPlatform*>(platform.get());

@@ -12,6 +12,7 @@
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
 #include "game/RandomAnswer.h"
+#include "game/Settings.h"
 #include "game/ShakeCamera.h"
 #include "game/SoundManager.h"
 #include "game/Timer.h"
@@ -64,6 +65,8 @@ GameObject* ChildOf(GameObject* o, std::string_view name) {
 void PlayerMode::Start() {
   isFacingDown = false;
   isFacingSheet = false;
+  // The player's own mouse sensitivity (100 unless changed).
+  sensitive = SettingsStore::Current().mouseSensitivity;
   if (!Require(canvas, "canvas")) return;
   qte = ChildOf(canvas, "QteCanvas");
   if (!qte) {
