@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/console/Console.h"
 #include "engine/console/ConsoleTypes.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
@@ -158,6 +159,7 @@ int Run(const Options& o) {
   engine::RegisterConsoleTypes();
   engine::RegisterConsoleCommands();
   engine::SceneLoader::Install(engine);
+  engine::Log::Info("cribsheet {}: assets from '{}'", CRIBSHEET_VERSION, engine::Assets::Root());
 
   if (!o.platform.empty()) engine::Application::SetPlatformOverride(o.platform);
 

@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "game/SoundManager.h"
@@ -37,6 +38,10 @@ void MainMenu::Start() {
     }
     auto launch = launches[i];
     button->onClick.AddListener(*this, [this, launch] { (this->*launch)(); });
+    // Days 2 and 3 carry a badge for their advertisement: shown only where one is asked for.
+    if (i < 2)
+      if (engine::Transform* badge = level[i]->transform().Find("Badge"))
+        badge->gameObject().SetActive(!VantoAdScript::IsPCPlatform());
   }
 }
 

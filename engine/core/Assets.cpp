@@ -2,7 +2,9 @@
 #include "engine/core/Assets.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -13,6 +15,15 @@ std::mutex& RootMutex() {
 std::string& ExplicitRoot() {
   static std::string root;
   return root;
+}
+// The assets an install put beside the running program, or empty when it was not installed.
+std::string InstalledRoot() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const fs::path root = exe.parent_path().parent_path() / "share" / "cribsheet" / "assets";
+  return fs::is_directory(root / "scenes", ec) ? root.string() : std::string();
 }
 }  // namespace
 
@@ -27,7 +38,8 @@ std::string Assets::Root() {
     if (!ExplicitRoot().empty()) return ExplicitRoot();
   }
   if (const char* env = std::getenv("CRIBSHEET_ASSETS"); env && *env) return env;
-  return CRIBSHEET_DEFAULT_ASSETS;
+  static const std::string installed = InstalledRoot();
+  return installed.empty() ? std::string(CRIBSHEET_DEFAULT_ASSETS) : installed;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
-// Assets: where the game's data lives (scenes/, prefabs/, sounds/ below one folder): the folder
-// set here, else $CRIBSHEET_ASSETS, else the folder the build was made from.
+// Assets: where the game's data lives (scenes/, prefabs/, sounds/, settings/ below one folder):
+// the folder set here, else $CRIBSHEET_ASSETS, else the installed game's own
+// (<prefix>/share/cribsheet/assets beside <prefix>/bin/cribsheet), else the folder the build was
+// made from.
 #pragma once
 
 #include <string>

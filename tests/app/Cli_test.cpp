@@ -51,11 +51,35 @@ TEST(CliTest, HelpAndVersionExitWithZero) {
   RunResult help = RunBinary("--help");
   EXPECT_EQ(help.exitCode, 0) << help.output;
   for (const char* opt : {"--headless", "--script", "--scene", "--seed", "--fixed-dt", "--screenshot", "--frames", "--width",
-                          "--height", "--fullscreen"})
+                          "--height", "--fullscreen", "--platform", "--config"})
     EXPECT_TRUE(Has(help.output, opt)) << opt;
   RunResult version = RunBinary("--version");
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(Has(version.output, "cribsheet " CRIBSHEET_VERSION)) << version.output;
+}
+
+// An installed game (<prefix>/bin/cribsheet) finds its assets in <prefix>/share/cribsheet/assets,
+// wherever it is started from and with no CRIBSHEET_ASSETS.
+TEST(CliTest, TheInstalledGameFindsItsAssetsFromItsOwnLocation) {
+  const fs::path prefix = fs::path(testing::TempDir()) / "cribsheet_installed";
+  fs::remove_all(prefix);
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "cribsheet");
+  fs::copy_file(CRIBSHEET_BINARY, prefix / "bin" / "cribsheet");
+  fs::create_directory_symlink(CRIBSHEET_FIXTURES_DIR, prefix / "share" / "cribsheet" / "assets");
+  const std::string cmd = "cd / && env -u CRIBSHEET_ASSETS CRIBSHEET_DATA_DIR='" + (prefix / "data").string() +
+                          "' SDL_AUDIODRIVER=dummy '" + (prefix / "bin" / "cribsheet").string() +
+                          "' --headless --scene Plain --frames 1 --verbose 2>&1";
+  std::string output;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::array<char, 4096> buf{};
+  for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) output.append(buf.data(), n);
+  const int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_TRUE(Has(output, "assets from '" + (prefix / "share" / "cribsheet" / "assets").string() + "'")) << output;
+  EXPECT_TRUE(Has(output, "scene 'Plain' loaded")) << output;
+  fs::remove_all(prefix);
 }
 
 TEST(CliTest, BadCommandLinesExitWithTwo) {
