@@ -2,6 +2,7 @@
 // Exit codes: 0 success, 1 a failed expect in a script, 2 a bad script, command line or scene,
 // 3 no usable display for the window (and neither --headless nor SDL_VIDEODRIVER given).
 #include "engine/app/Application.h"
+#include "engine/app/CrashReport.h"
 #include "engine/app/LogFile.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/null/NullAudio.h"
@@ -86,6 +87,14 @@ void PrintError(const std::string& line) {
   engine::LogFile::Record(engine::LogLevel::Error, line);
 }
 
+// A fatal error of the game: its line, and a report in the data folder for whoever looks into it.
+int Fatal(const std::string& reason, int exitCode) {
+  PrintError(reason);
+  const std::string report = engine::CrashReport::WriteFatal(engine::Log::OneLine(reason));
+  if (!report.empty()) std::fprintf(stderr, "cribsheet: a report is in %s\n", report.c_str());
+  return exitCode;
+}
+
 bool SaveScreenshot(engine::Platform& platform, const std::string& file) {
   engine::Status saved = platform.SaveScreenshot(file);
   if (saved) return true;
@@ -141,8 +150,7 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
       if (wait > engine::FramePacer::Duration::zero()) std::this_thread::sleep_for(wait);
     }
     if (frame == 0 && (!engine.activeScene() || engine.activeScene()->name() != o.scene)) {
-      PrintError("cannot start with scene '" + o.scene + "': " + engine.lastLoadError());
-      return kExitBad;
+      return Fatal("cannot start with scene '" + o.scene + "': " + engine.lastLoadError(), kExitBad);
     }
   }
   if (!o.screenshot.empty() && !SaveScreenshot(platform, o.screenshot)) return kExitBad;
@@ -153,12 +161,18 @@ int Run(const Options& o) {
   if (!o.configDir.empty()) engine::Application::SetConfigPath(o.configDir);
   // Every line goes to cribsheet.log in the data folder; stderr keeps warnings and errors.
   engine::LogFile logFile(engine::Application::persistentDataPath(), o.verbose);
+  // A crash from here on leaves a report beside the log.
+  engine::CrashReport::Install(engine::Application::persistentDataPath(), CRIBSHEET_VERSION);
+  struct Uninstall {
+    ~Uninstall() { engine::CrashReport::Uninstall(); }
+  } uninstall;
   // The engine holds the platform once it is open and closes it after its objects and systems.
   engine::Engine engine;
   game::RegisterGameTypes();
   engine::RegisterConsoleTypes();
   engine::RegisterConsoleCommands();
   engine::SceneLoader::Install(engine);
+  engine.sceneLoadedListeners.push_back([](engine::Scene& scene) { engine::CrashReport::SetScene(scene.name()); });
   engine::Log::Info("cribsheet {}: assets from '{}'", CRIBSHEET_VERSION, engine::Assets::Root());
 
   if (!o.platform.empty()) engine::Application::SetPlatformOverride(o.platform);
@@ -176,9 +190,15 @@ int Run(const Options& o) {
   po.height = o.height;
   po.fullscreen = o.fullscreen || game::SettingsStore::Current().fullScreen;
   if (engine::Status started = platform->Init(po); !started) {
-    PrintError("cannot start the " + std::string(o.headless ? "headless" : "window") + " backend: " + started.error());
+    const std::string reason =
+        "cannot start the " + std::string(o.headless ? "headless" : "window") + " backend: " + started.error();
     auto* sdl = dynamic_cast<engine::SdlPlatform*>(platform.get());
-    return sdl && sdl->displayMissing() ? kExitNoDisplay : kExitBad;
+    // No display is how the machine is, not a fault of the game: no report for it.
+    if (sdl && sdl->displayMissing()) {
+      PrintError(reason);
+      return kExitNoDisplay;
+    }
+    return Fatal(reason, kExitBad);
   }
   engine.SetPlatform(std::move(platform));
   InstallAudio(o);

@@ -1,6 +1,8 @@
 // LogFile: the file sink and the stderr filter.
 #include "engine/app/LogFile.h"
 
+#include "engine/app/CrashReport.h"
+
 namespace engine {
 
 namespace {
@@ -25,6 +27,7 @@ LogFile::~LogFile() {
 }
 
 void LogFile::Record(LogLevel level, std::string_view line) {
+  CrashReport::NoteLine(level, Log::OneLine(line));
   if (!open_ || !open_->file_) return;
   PrintLine(open_->file_.get(), level, Log::OneLine(line));
   std::fflush(open_->file_.get());
@@ -32,6 +35,7 @@ void LogFile::Record(LogLevel level, std::string_view line) {
 
 void LogFile::Write(LogLevel level, std::string_view line) {
   // The log serialises its sink, so lines from service threads do not interleave.
+  CrashReport::NoteLine(level, line);
   if (file_) {
     PrintLine(file_.get(), level, line);
     std::fflush(file_.get());

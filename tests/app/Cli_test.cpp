@@ -82,6 +82,45 @@ TEST(CliTest, TheInstalledGameFindsItsAssetsFromItsOwnLocation) {
   fs::remove_all(prefix);
 }
 
+// A run that ends badly leaves crash-report.txt in the data folder (the version, the scene, the
+// last log lines) and says where on stderr: a first scene that does not load, and a crash.
+TEST(CliTest, AFatalErrorOrACrashLeavesAReportInTheDataFolder) {
+  const fs::path data = fs::path(testing::TempDir()) / "cribsheet_cli_report";
+  fs::remove_all(data);
+  const std::string env = "CRIBSHEET_DATA_DIR='" + data.string() + "'";
+  auto report = [&] {
+    std::ifstream in(data / "crash-report.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  RunResult bad = RunBinary("--headless --scene NoSuchScene --frames 2", env);
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_TRUE(Has(bad.output, "a report is in " + (data / "crash-report.txt").string())) << bad.output;
+  EXPECT_TRUE(Has(report(), "cribsheet " CRIBSHEET_VERSION "\n")) << report();
+  EXPECT_TRUE(Has(report(), "reason: cannot start with scene 'NoSuchScene'")) << report();
+  EXPECT_TRUE(Has(report(), "[error] cannot start with scene")) << report();
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "under the sanitizers a crash is theirs to report";
+#endif
+  fs::remove(data / "crash-report.txt");
+  // A crash mid-run: the program is killed with SIGSEGV once its scene is up.
+  const std::string cmd = "env CRIBSHEET_ASSETS='" + std::string(CRIBSHEET_FIXTURES_DIR) + "' " + env + " '" + CRIBSHEET_BINARY +
+                          "' --headless --scene Plain --frames 100000000 2>&1 & pid=$!; " +
+                          "for i in $(seq 100); do grep -q \"scene 'Plain' loaded\" '" + (data / "cribsheet.log").string() +
+                          "' 2>/dev/null && break; sleep 0.05; done; kill -SEGV $pid; wait $pid; echo \"exit $?\"";
+  std::string output;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::array<char, 4096> buf{};
+  for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) output.append(buf.data(), n);
+  pclose(p);
+  EXPECT_TRUE(Has(output, "the game crashed; a report is in " + (data / "crash-report.txt").string())) << output;
+  EXPECT_TRUE(Has(output, "exit 139")) << output;
+  EXPECT_TRUE(Has(report(), "scene: Plain\n")) << report();
+  EXPECT_TRUE(Has(report(), "signal: 11\n")) << report();
+  EXPECT_TRUE(Has(report(), "[info] scene 'Plain' loaded")) << report();
+}
+
 TEST(CliTest, BadCommandLinesExitWithTwo) {
   const char* cases[] = {
       "--headless --no-such-option",      "--headless --script /no/such/script.txt",
