@@ -89,7 +89,10 @@ void MainMenu::JumpGame(int levelNumber) {
     s->Play("IntroDay");
   }
   // A second launch runs its own sequence; whichever ends first loads its level.
-  StartSequence(Launch(std::move(sceneName)));
+  if (launches_.empty()) firstLaunch_ = sceneName;
+  launches_.push_back(StartSequence(Launch(std::move(sceneName))));
+  // The press that launched must not also skip the card.
+  launchFrame_ = engine::Time::frameCount;
 }
 
 engine::Sequence MainMenu::Launch(std::string sceneName) {
@@ -97,6 +100,17 @@ engine::Sequence MainMenu::Launch(std::string sceneName) {
   if (fadeOut) fadeOut->SetActive(true);
   co_await engine::WaitForSeconds{1.0};
   engine::SceneManager::LoadScene(sceneName);
+}
+
+void MainMenu::Update() {
+  if (launches_.empty() || skipped_ || engine::Time::frameCount == launchFrame_) return;
+  if (!engine::Input::anyKeyDown()) return;
+  // The rest of the card is skipped: the fade, and the level of the first launch at once. The
+  // press does nothing else (the card covers the menu), and "IntroDay" plays on into the level.
+  skipped_ = true;
+  for (engine::SequenceHandle& launch : launches_) StopSequence(launch);
+  if (fadeOut) fadeOut->SetActive(true);
+  engine::SceneManager::LoadScene(firstLaunch_);
 }
 
 void MainMenu::NextPanel() {

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ReflectFwd.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class MainMenu : public engine::Behaviour {
   engine::Ref<engine::GameObject> fadeOut;
 
   void Start() override;
+  // A key or a click while a day's card shows skips the rest of it.
+  void Update() override;
 
   void Level_1() { JumpGame(1); }
   // Days 2 and 3 ask the VantoAdScript beside the menu for the level advertisement; its
@@ -44,6 +47,12 @@ class MainMenu : public engine::Behaviour {
   engine::Sequence Launch(std::string sceneName);
 
   int currentPanel = 0;
+  // The launches under way (each its own sequence) and the scene of the first, which loads
+  // first unless skipped.
+  std::vector<engine::SequenceHandle> launches_;
+  std::string firstLaunch_;
+  bool skipped_ = false;
+  int64_t launchFrame_ = -1;
   // The delayed start of "BGM": a launch stops it, or it would start the music after the
   // launch and the sound manager would carry it into the exam.
   engine::SequenceHandle music_;

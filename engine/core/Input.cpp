@@ -3,6 +3,7 @@
 
 #include "engine/core/Text.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace engine {
@@ -105,6 +106,11 @@ std::string KeyName(KeyCode key) {
 
 bool Input::GetKey(KeyCode key) { return ValidKey(key) && S().held[static_cast<int>(key)]; }
 bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && S().down[static_cast<int>(key)]; }
+bool Input::anyKeyDown() {
+  const State& s = S();
+  auto any = [](const auto& flags) { return std::find(flags.begin(), flags.end(), true) != flags.end(); };
+  return any(s.down) || any(s.bDown);
+}
 bool Input::GetKeyUp(KeyCode key) { return ValidKey(key) && S().up[static_cast<int>(key)]; }
 bool Input::GetKeyDownRaw(KeyCode key) {
   return ValidKey(key) && (S().down[static_cast<int>(key)] || S().rawDown[static_cast<int>(key)]);

@@ -98,6 +98,8 @@ class Input {
   [[nodiscard]] static bool GetKeyDown(KeyCode key);
   [[nodiscard]] static bool GetKeyUp(KeyCode key);
   // 0 left, 1 right, 2 middle.
+  // Some key or mouse button went down this frame (what reaches the game).
+  [[nodiscard]] static bool anyKeyDown();
   [[nodiscard]] static bool GetMouseButton(int button);
   [[nodiscard]] static bool GetMouseButtonDown(int button);
   [[nodiscard]] static bool GetMouseButtonUp(int button);

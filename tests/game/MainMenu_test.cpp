@@ -46,6 +46,29 @@ class MainMenuTest : public GameTest {
   }
 };
 
+TEST_F(MainMenuTest, AKeyOrAClickSkipsTheRestOfTheCardAndDoesNothingElse) {
+  struct Case {
+    const char* name;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"a key", [this] { Tap(KeyCode::Space); }},
+      // Over day 3's button, which the card covers: day 3 is not launched.
+      {"a click", [this] { Click("Canvas/Levels/Level3/Button"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadMenu();
+    Click("Canvas/StartButton");
+    engine.RunFrames(kSecond);
+    ASSERT_TRUE(Shown("Canvas/Day 1"));
+    c.press();
+    engine.RunFrames(2);
+    EXPECT_EQ(sceneName(), "Level_1") << "the level follows at once, not 4 s after the launch";
+    EXPECT_TRUE(IsPlaying("IntroDay")) << "the intro plays on into the level";
+  }
+}
+
 TEST_F(MainMenuTest, EachDayLaunchesWithItsCardTheIntroSoundAndAFade) {
   struct Case {
     const char* button;
@@ -139,16 +162,17 @@ TEST_F(MainMenuTest, QuitEndsTheGame) {
 
 // The day card covers the menu while a launch runs: the buttons behind it take no clicks.
 TEST_F(MainMenuTest, TheDayCardTakesTheClicksMeantForTheMenuBehindIt) {
-  LoadMenu();
-  Click("Canvas/StartButton");
-  ASSERT_TRUE(Shown("Canvas/Day 1"));
-  LogCapture log;  // each covered click is a warning naming what lies on top
-  for (const char* behind : {"Canvas/QuitButton", "Canvas/Help/NextButton", "Canvas/Levels/Level4/Button"}) Click(behind);
-  EXPECT_FALSE(engine::Application::quitRequested());
-  EXPECT_EQ(FieldOf(menu(), "currentPanel"), 0);
-  EXPECT_FALSE(Shown("Canvas/Day 4"));
-  engine.RunFrames(5 * kSecond);
-  EXPECT_EQ(sceneName(), "Level_1");
+  // Each such click only skips the card: what lies behind it is not pressed.
+  for (const char* behind : {"Canvas/QuitButton", "Canvas/Help/NextButton", "Canvas/Levels/Level4/Button"}) {
+    SCOPED_TRACE(behind);
+    LoadMenu();
+    Click("Canvas/StartButton");
+    ASSERT_TRUE(Shown("Canvas/Day 1"));
+    LogCapture log;  // a covered click is a warning naming what lies on top
+    Click(behind);
+    EXPECT_FALSE(engine::Application::quitRequested());
+    EXPECT_EQ(sceneName(), "Level_1");
+  }
 }
 
 TEST_F(MainMenuTest, TheEndingGoesBackToTheMenuWithoutItsMusic) {
