@@ -26,6 +26,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -133,8 +134,12 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
   engine::DeveloperConsole::Create();
   // A window whose swap does not wait for the display would otherwise draw as fast as it can.
   std::optional<engine::FramePacer> pacer;
-  if (auto* sdl = dynamic_cast<engine::SdlPlatform*>(&platform)) {
-    pacer.emplace(sdl->refreshRate());
+  // The player's frame cap (settings.json: 30, 60 or 120 a second, or 0 for none), and never
+  // faster than the display.
+  const int cap = game::SettingsStore::Current().frameCap;
+  if (auto* sdl = dynamic_cast<engine::SdlPlatform*>(&platform); sdl && cap > 0) {
+    const int refresh = sdl->refreshRate();
+    pacer.emplace(refresh > 0 ? std::min(cap, refresh) : cap);
     engine::Log::Info("frames held to at most {:.0f} a second", 1.0 / std::chrono::duration<double>(pacer->period()).count());
   }
   for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
