@@ -4,8 +4,9 @@
 // the window on the menu for one frame, with the clip cache cold (emptied before each run) and
 // warm. FirstMenuFrame does in this process what the executable does before its first menu
 // frame is presented and times the two halves: opening the window (platform_ms) and loading the
-// menu and drawing its first frame (frame_ms). The window's benchmarks need a display (run them
-// under xvfb-run; LIBGL_ALWAYS_SOFTWARE=1 for software GL).
+// menu and drawing its first frame (frame_ms). When the executable logs "first frame presented
+// N ms after start", StartProcess reports N too (first_frame_ms). The window's benchmarks need a
+// display (run them under xvfb-run; LIBGL_ALWAYS_SOFTWARE=1 for software GL).
 //
 // The executable is the one beside this program's folder (app/cribsheet), or $CRIBSHEET_BINARY.
 #include "engine/audio/AudioClipLibrary.h"
@@ -31,6 +32,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,9 +76,11 @@ void WarmCache(const fs::path& folder) {
   engine::AudioClipLibrary::SetCacheFolder(previous);
 }
 
-// Runs the executable with `args` and `extraEnv` ("NAME=value") to its exit, quietly; the wall
-// time in seconds, or a negative number when it did not run or failed.
-double RunOnce(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+// Runs the executable with `args` and `extraEnv` ("NAME=value") to its exit, quietly (its stderr
+// into `errorFile` when one is named); the wall time in seconds, or a negative number when it
+// did not run or failed.
+double RunOnce(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+               const std::string& errorFile = "/dev/null") {
   const std::string exe = Executable();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(exe.c_str()));
@@ -95,7 +100,7 @@ double RunOnce(const std::vector<std::string>& args, const std::vector<std::stri
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const Clock::time_point start = Clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, exe.c_str(), &files, nullptr, argv.data(), envp.data());
@@ -107,17 +112,39 @@ double RunOnce(const std::vector<std::string>& args, const std::vector<std::stri
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
 }
 
-void Iterate(benchmark::State& state, const std::vector<std::string>& args, const std::vector<std::string>& env,
+// The milliseconds of a "first frame presented N ms after start" line of a run's log, when
+// the executable writes one (at info level, on stderr with --verbose); negative when not.
+double FirstFrameMs(const std::string& errorFile) {
+  std::ifstream in(errorFile);
+  const std::regex line("first frame presented ([0-9.]+) ms");
+  std::smatch match;
+  for (std::string text; std::getline(in, text);)
+    if (std::regex_search(text, match, line)) return std::stod(match[1].str());
+  return -1.0;
+}
+
+void Iterate(benchmark::State& state, std::vector<std::string> args, const std::vector<std::string>& env,
              const fs::path& coldCache = {}) {
+  const std::string errorFile = (fs::temp_directory_path() / ("cribsheet-bench-" + std::to_string(::getpid()) + ".err")).string();
+  args.emplace_back("--verbose");
+  double firstFrameMs = 0.0;
+  int firstFrames = 0;
   for (auto _ : state) {
     if (!coldCache.empty()) {
       std::error_code ec;
       fs::remove_all(coldCache, ec);
     }
-    const double seconds = RunOnce(args, env);
+    const double seconds = RunOnce(args, env, errorFile);
     if (seconds < 0.0) return state.SkipWithError(("cannot run " + Executable() + " to a clean exit").c_str());
     state.SetIterationTime(seconds);
+    if (const double ms = FirstFrameMs(errorFile); ms >= 0.0) {
+      firstFrameMs += ms;
+      ++firstFrames;
+    }
   }
+  if (firstFrames > 0) state.counters["first_frame_ms"] = firstFrameMs / firstFrames;
+  std::error_code ec;
+  fs::remove(errorFile, ec);
 }
 
 void StartHeadlessLevel(benchmark::State& state) { Iterate(state, {"--headless", "--scene", "Level_1", "--frames", "1"}, {}); }
