@@ -1,6 +1,8 @@
 // Benchmarks of the audio module: building the game's whole set of sounds from their recipes
-// (what a first run pays before it can play), each sound alone, and the audio step of a frame
-// with many playing sources on the null device, flat or positional.
+// (what a first run pays, on the library's workers, before it can play them), each sound alone,
+// reading the recipes (what a scene load pays on the frame thread), reading the sounds back from
+// the disk cache (what a later run pays), and the audio step of a frame with many playing
+// sources on the null device, flat or positional.
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -17,7 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,6 +71,49 @@ CRIBSHEET_SOUND_BENCH(Sponsor);
 CRIBSHEET_SOUND_BENCH(Anomaly);
 CRIBSHEET_SOUND_BENCH(Glitch);
 CRIBSHEET_SOUND_BENCH(Key);
+
+// What a scene load pays on the frame thread for the game's sounds: reading and checking each
+// recipe, which gives its length; the samples are made elsewhere.
+void ReadAllGameSoundRecipes(benchmark::State& state) {
+  auto& library = engine::AudioClipLibrary::Get();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    library.Clear();
+    for (const char* name : kSounds)
+      if (auto clip = library.Load(name)) frames += clip->samplesPerChannel();
+  }
+  library.Clear();
+  benchmark::DoNotOptimize(frames);
+}
+BENCHMARK(ReadAllGameSoundRecipes)->Unit(benchmark::kMicrosecond);
+
+// What a start with a warm cache pays, on the workers, for all of the game's sounds: each read
+// whole from the disk cache and checked.
+void ReadAllGameSoundsFromTheCache(benchmark::State& state) {
+  auto& library = engine::AudioClipLibrary::Get();
+  const std::string previous = engine::AudioClipLibrary::CacheFolder();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("cribsheet-bench-clips-" + std::to_string(::getpid()));
+  engine::AudioClipLibrary::SetCacheFolder(folder.string());
+  library.Clear();
+  for (const char* name : kSounds)
+    if (auto clip = library.Load(name)) (void)clip->data();  // made once, and cached
+  const engine::AudioClipLibrary::Stats before = library.stats();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    library.Clear();
+    for (const char* name : kSounds)
+      if (auto clip = library.Load(name)) frames += static_cast<int64_t>(clip->data().size()) / 2;
+  }
+  if (library.stats().synthesised != before.synthesised) state.SkipWithError("a sound was made again rather than read");
+  state.counters["audio_s"] =
+      benchmark::Counter(static_cast<double>(frames) / engine::AudioClip::kSampleRate, benchmark::Counter::kIsRate);
+  library.Clear();
+  engine::AudioClipLibrary::SetCacheFolder(previous);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(ReadAllGameSoundsFromTheCache)->Unit(benchmark::kMillisecond);
 
 void AudioStepWithPlayingSources(benchmark::State& state) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Warning);

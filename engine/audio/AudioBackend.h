@@ -1,7 +1,7 @@
 // AudioBackend: the device under the AudioSystem. A voice plays one clip at a time and is
 // started, stopped, paused, resumed, turned up or down and panned on its own; the system gives
 // each source one voice and each one-shot another. Backends: NullAudio (headless; keeps the same
-// state a device would) and SdlAudio (SDL_mixer, a channel per voice).
+// state a device would, without samples) and SdlAudio (SDL_mixer, a channel per voice).
 #pragma once
 
 #include "engine/core/Status.h"
@@ -64,6 +64,12 @@ class AudioBackend {
   // Once per frame with the frame's unscaled step: a device without a clock of its own moves its
   // voices on here; a real one does its per-frame upkeep.
   virtual void Advance(double /*unscaledSeconds*/) {}
+
+  // False for a device that plays no samples and keeps time by the clips' lengths alone: the
+  // clips it plays are then never made. A device that does play them takes a clip whose samples
+  // are not made yet (AudioClip::isReady) as playing from the moment Play is called, silent and
+  // at position 0 until they are, and then starts it from its beginning.
+  [[nodiscard]] virtual bool needsSamples() const { return true; }
 };
 
 }  // namespace engine

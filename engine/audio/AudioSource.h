@@ -70,7 +70,7 @@ class AudioSource : public Behaviour {
   float spatialGain() const { return spatialGain_; }
   float pan() const { return pan_; }
 
-  // The clip that `clip` names (built now if it has not been); null when it names none.
+  // The clip that `clip` names (its recipe read now if it has not been); null when it names none.
   std::shared_ptr<const AudioClip> ResolveClip();
 
   // The device voice of the source's own clip (kNoVoice before the first Play), for tools.

@@ -1,6 +1,7 @@
 // AudioSystem: the device, the mixer groups, the listener and the per-frame upkeep of the sources.
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +28,8 @@ AudioSystem::~AudioSystem() {
   for (AudioListener* l : listeners_) l->system_ = nullptr;
   listeners_.clear();
   if (backend_) backend_->Close();
+  // Nothing is left to play what the workers are making.
+  AudioClipLibrary::Get().StopBuilds();
 }
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
@@ -81,8 +84,12 @@ std::optional<AudioListenerPose> AudioSystem::ListenerPose() const {
 }
 
 void AudioSystem::OnSceneLoaded(Scene&) {
-  for (AudioSource* s : sources_)
-    if (!s->clip.empty()) s->ResolveClip();
+  const bool prepare = backend_ && backend_->needsSamples();
+  for (AudioSource* s : sources_) {
+    if (s->clip.empty()) continue;
+    std::shared_ptr<const AudioClip> clip = s->ResolveClip();
+    if (prepare) AudioClipLibrary::Get().Prepare(std::move(clip));
+  }
 }
 
 std::vector<std::string> AudioSystem::PlayingNames() const {

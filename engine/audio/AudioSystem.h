@@ -6,7 +6,8 @@
 // ended one-shots.
 //
 // Until a backend is installed with SetBackend, sources stay silent and never play. The window
-// backend installs SdlAudio; headless runs and tests install NullAudio.
+// backend installs SdlAudio; headless runs and tests install NullAudio. As the system goes (the
+// engine ends), the clip builds still under way are stopped and their threads joined.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
@@ -43,7 +44,9 @@ class AudioSystem : public System {
   int order() const override { return 300; }
   void PreUpdate() override;
   void LateUpdate() override;
-  // Builds the clips the new scene's sources name, so that the first Play does not stall.
+  // Reads the recipes of the clips the new scene's sources name and, for a device that plays
+  // samples, has the library's workers make them; the load does not wait for them (a clip
+  // played before it is made starts once it is, from its beginning).
   void OnSceneLoaded(Scene& scene) override;
 
   // Replaces the device. Sources playing on the old one stop; it is closed and freed.

@@ -244,13 +244,15 @@ void RenderNote(const NoteJob& job) {
   }
 }
 
-void ApplyEcho(const SynthRecipe& recipe, std::vector<float>& mix, int64_t frames) {
+// False when `stop` cut it short.
+bool ApplyEcho(const SynthRecipe& recipe, std::vector<float>& mix, int64_t frames, const std::stop_token& stop) {
   const int64_t delay = std::llround(recipe.echoDelay * kRate);
   const int taps = recipe.EchoRepeats();
-  if (delay <= 0 || taps == 0) return;
+  if (delay <= 0 || taps == 0) return true;
   const std::vector<float> dry = mix;
   float gain = recipe.echoMix;
   for (int k = 1; k <= taps; ++k, gain *= recipe.echoFeedback) {
+    if (stop.stop_requested()) return false;
     const int64_t offset = k * delay;
     // Odd repeats come from the other side: a ping-pong that widens the sound.
     const int cross = (k & 1) ? 1 : 0;
@@ -264,6 +266,7 @@ void ApplyEcho(const SynthRecipe& recipe, std::vector<float>& mix, int64_t frame
       mix[2 * n + 1] += gain * dry[2 * src + (1 - cross)];
     }
   }
+  return true;
 }
 
 float SoftLimit(float x) {
@@ -276,8 +279,10 @@ float SoftLimit(float x) {
 
 }  // namespace
 
-std::vector<float> Synth::Render(const SynthRecipe& recipe) {
-  const int64_t frames = std::max<int64_t>(1, std::llround(recipe.length * kRate));
+std::vector<float> Synth::Render(const SynthRecipe& recipe) { return *Render(recipe, std::stop_token()); }
+
+std::optional<std::vector<float>> Synth::Render(const SynthRecipe& recipe, const std::stop_token& stop) {
+  const int64_t frames = recipe.Frames();
   std::vector<float> mix(static_cast<size_t>(frames) * 2, 0.0f);
   std::vector<float> track;
   for (const SynthLayer& layer : recipe.layers) {
@@ -293,6 +298,7 @@ std::vector<float> Synth::Render(const SynthRecipe& recipe) {
     }
     track.assign(static_cast<size_t>(trackLength), 0.0f);
     for (size_t ni = 0; ni < layer.notes.size(); ++ni) {
+      if (stop.stop_requested()) return std::nullopt;
       const SynthNote& note = layer.notes[ni];
       const int64_t first = std::llround((layer.start + note.start) * kRate);
       if (first >= trackLength) continue;
@@ -316,7 +322,7 @@ std::vector<float> Synth::Render(const SynthRecipe& recipe) {
       mix[2 * at + 1] += v * right;
     }
   }
-  ApplyEcho(recipe, mix, frames);
+  if (stop.stop_requested() || !ApplyEcho(recipe, mix, frames, stop)) return std::nullopt;
   for (float& s : mix) s = SoftLimit(s * recipe.gain);
   return mix;
 }

@@ -375,10 +375,12 @@ bool NoteFrequency(std::string_view name, double& hz) {
   return true;
 }
 
+int64_t SynthRecipe::Frames() const { return std::max<int64_t>(1, std::llround(length * AudioClip::kSampleRate)); }
+
 int64_t SynthRecipe::RenderCost() const {
   // The same lengths Synth::Render works with.
   constexpr double rate = AudioClip::kSampleRate;
-  const int64_t frames = std::max<int64_t>(1, std::llround(length * rate));
+  const int64_t frames = Frames();
   int64_t cost = static_cast<int64_t>(EchoRepeats()) * frames;
   for (const SynthLayer& layer : layers) {
     const int64_t voices = layer.wave == Waveform::Noise ? 1 : std::clamp(layer.voices, 1, 8);

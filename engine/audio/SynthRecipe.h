@@ -97,13 +97,18 @@ struct SynthRecipe {
   static constexpr double kMaxLength = 120.0;
   // What rendering costs, in samples worked out: each note's samples times its unison voices,
   // each layer's track and each echo repeat over the clip. A recipe above kMaxRenderCost is
-  // refused, since its clip is built while the frame waits (some 5 ns a sample: about half a
-  // second at the limit; the largest shipped sound costs about a third of it).
+  // refused: its clip is built on a worker, but a Play that finds it unbuilt waits for it, and so
+  // does anyone who asks for the samples (some 5 ns a sample: about half a second at the limit;
+  // the largest shipped sound costs about a third of it).
   static constexpr int64_t kMaxRenderCost = 100'000'000;
-  int64_t RenderCost() const;
+  [[nodiscard]] int64_t RenderCost() const;
+
+  // Stereo frames of the clip Synth makes from this recipe (at least one), known without
+  // rendering it: what a device that never plays the samples needs for the clip's length.
+  [[nodiscard]] int64_t Frames() const;
 
   // How many echo repeats sound before they fall below 1 % of the first (0 without echo).
-  int EchoRepeats() const;
+  [[nodiscard]] int EchoRepeats() const;
 
   // Reads a recipe; fails with "<file>: <field>: <problem>".
   static Result<SynthRecipe> Parse(const nlohmann::json& json, const std::string& file);

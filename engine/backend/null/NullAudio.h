@@ -1,6 +1,7 @@
 // NullAudio: the headless audio device. It plays nothing but keeps exactly the state a real
 // device would: voices start, pause, resume and stop, carry a level and a pan, and their play
 // positions move on by each frame's unscaled step, so that clips end, and loops wrap, on time.
+// It reads only the clips' lengths, which come from their recipes: no clip is synthesised for it.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
@@ -38,6 +39,8 @@ class NullAudio : public AudioBackend {
   VoiceState State(VoiceId voice) const override;
   double Position(VoiceId voice) const override;
   void Advance(double unscaledSeconds) override;
+  // The clips' lengths are all it needs: their samples are never made for it.
+  bool needsSamples() const override { return false; }
 
   // Null for a voice that does not exist.
   const VoiceInfo* Voice(VoiceId voice) const;

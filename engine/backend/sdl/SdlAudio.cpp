@@ -2,6 +2,7 @@
 #include "engine/backend/sdl/SdlAudio.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClipLibrary.h"
 #include "engine/backend/null/NullAudio.h"
 #include "engine/backend/sdl/AlsaQuiet.h"
 #include "engine/core/Log.h"
@@ -103,7 +104,7 @@ void SdlAudio::DestroyVoice(VoiceId voice) {
   Voice* v = Find(voice);
   if (!v) return;
   Mix_HaltChannel(voice);
-  v->used = v->paused = v->pausePending = false;
+  v->used = v->paused = v->pausePending = v->waiting = false;
   v->clip.reset();
   // A panning effect set while the channel was stopped outlives the halt; the next voice on
   // this channel starts centred.
@@ -143,34 +144,44 @@ void SdlAudio::Play(VoiceId voice, std::shared_ptr<const AudioClip> clip, float 
     Stop(voice);
     return;
   }
-  Mix_Chunk* chunk = ChunkFor(clip);
-  if (!chunk) {
-    Log::Warning("audio: SDL_mixer cannot take the clip '{}': {}", clip->name(), Mix_GetError());
-    return;
-  }
   Mix_HaltChannel(voice);
   v->clip = std::move(clip);
   v->loop = loop;
   v->volume = volume;
   v->paused = v->pausePending = false;
   v->mixedFrames.store(0, std::memory_order_relaxed);
-  ApplyVolume(voice, *v);
-  // The halt above took any panning off; set on the stopped channel, it is in place before the
+  v->waiting = !v->clip->isReady();
+  if (v->waiting) {
+    AudioClipLibrary::Get().Prepare(v->clip, true);
+    return;
+  }
+  Start(voice, *v);
+}
+
+void SdlAudio::Start(VoiceId voice, Voice& v) {
+  v.waiting = false;
+  Mix_Chunk* chunk = ChunkFor(v.clip);
+  if (!chunk) {
+    Log::Warning("audio: SDL_mixer cannot take the clip '{}': {}", v.clip->name(), Mix_GetError());
+    return;
+  }
+  ApplyVolume(voice, v);
+  // The halt in Play took any panning off; set on the stopped channel, it is in place before the
   // first piece is mixed (starting a stopped channel keeps its effects).
-  ApplyPan(voice, *v);
-  if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0) {
-    Log::Warning("audio: SDL_mixer cannot play '{}': {}", v->clip->name(), Mix_GetError());
+  ApplyPan(voice, v);
+  if (Mix_PlayChannel(voice, chunk, v.loop ? -1 : 0) < 0) {
+    Log::Warning("audio: SDL_mixer cannot play '{}': {}", v.clip->name(), Mix_GetError());
     return;
   }
   // Effects leave a channel each time it stops, so the counter goes on again for every play.
-  Mix_RegisterEffect(voice, CountMixedFrames, nullptr, &v->mixedFrames);
+  Mix_RegisterEffect(voice, CountMixedFrames, nullptr, &v.mixedFrames);
 }
 
 void SdlAudio::Stop(VoiceId voice) {
   Voice* v = Find(voice);
   if (!v) return;
   Mix_HaltChannel(voice);
-  v->paused = v->pausePending = false;
+  v->paused = v->pausePending = v->waiting = false;
   v->mixedFrames.store(0, std::memory_order_relaxed);
 }
 
@@ -178,6 +189,7 @@ void SdlAudio::Pause(VoiceId voice) {
   Voice* v = Find(voice);
   if (!v || State(voice) != VoiceState::Playing) return;
   v->paused = true;
+  if (v->waiting) return;  // it goes on the mixer once resumed and ready
   Mix_Pause(voice);
   if (!Mix_Paused(voice)) {
     // The mixer did not take the pause (its clock still reads 0): silence the channel and try
@@ -191,6 +203,10 @@ void SdlAudio::Resume(VoiceId voice) {
   Voice* v = Find(voice);
   if (!v || State(voice) != VoiceState::Paused) return;
   v->paused = false;
+  if (v->waiting) {
+    if (v->clip->isReady()) Start(voice, *v);
+    return;
+  }
   if (v->pausePending) {
     v->pausePending = false;
     ApplyVolume(voice, *v);
@@ -218,13 +234,14 @@ void SdlAudio::SetPan(VoiceId voice, float pan) {
 
 VoiceState SdlAudio::State(VoiceId voice) const {
   const Voice* v = Find(voice);
+  if (v && v->waiting) return v->paused ? VoiceState::Paused : VoiceState::Playing;
   if (!v || !v->clip || !Mix_Playing(voice)) return VoiceState::Stopped;
   return v->paused ? VoiceState::Paused : VoiceState::Playing;
 }
 
 double SdlAudio::Position(VoiceId voice) const {
   const Voice* v = Find(voice);
-  if (!v || State(voice) == VoiceState::Stopped) return 0.0;
+  if (!v || v->waiting || State(voice) == VoiceState::Stopped) return 0.0;
   const int64_t length = v->clip->samplesPerChannel();
   int64_t frames = v->mixedFrames.load(std::memory_order_relaxed);
   frames = v->loop ? frames % length : std::min(frames, length);
@@ -234,8 +251,9 @@ double SdlAudio::Position(VoiceId voice) const {
 void SdlAudio::Advance(double) {
   for (size_t i = 0; i < voices_.size(); ++i) {
     Voice& v = *voices_[i];
-    if (!v.used || !v.pausePending) continue;
     const auto channel = static_cast<VoiceId>(i);
+    if (v.used && v.waiting && !v.paused && v.clip->isReady()) Start(channel, v);
+    if (!v.used || !v.pausePending) continue;
     if (!Mix_Playing(channel)) {
       v.pausePending = v.paused = false;
       continue;

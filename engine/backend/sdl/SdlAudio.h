@@ -4,6 +4,11 @@
 // kept here and put back at every Play. SDL_mixer forgets a
 // pause in a few cases (Mix_Pause does nothing while SDL_GetTicks() is still 0, Mix_PlayChannel
 // clears it), so the pause state is kept here and enforced until the mixer holds it.
+//
+// A clip played before its samples are made is asked of the library's workers at once; its
+// voice counts as playing (or paused) at position 0 while it waits, and is started on its
+// channel, from the clip's beginning, at the first Advance (or Play or Resume) that finds the
+// samples ready.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
@@ -51,6 +56,7 @@ class SdlAudio : public AudioBackend {
     bool used = false;
     bool paused = false;
     bool pausePending = false;  // the mixer ignored Mix_Pause: muted until it takes
+    bool waiting = false;       // played before the clip's samples were made: not on the mixer yet
     bool loop = false;
     float volume = 1.0f;
     float pan = 0.0f;
@@ -64,6 +70,8 @@ class SdlAudio : public AudioBackend {
 
   Voice* Find(VoiceId voice) const;
   Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
+  // Puts the voice's clip on its channel from the beginning, with its level and pan.
+  void Start(VoiceId voice, Voice& v);
   void ApplyVolume(VoiceId voice, const Voice& v);
   void ApplyPan(VoiceId voice, const Voice& v);
 

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -211,6 +213,88 @@ TEST_F(SdlAudioDisk, APositionalSourceIsPannedInTheOutput) {
   EXPECT_NEAR(left, full, 0.01);
   EXPECT_NEAR(right, full, 0.01);
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+// A clip whose samples are held back until the test lets them be made: 0.1 s of tone, then
+// 0.9 s of silence, so that a clip joined anywhere but at its start is never heard.
+struct GatedClip {
+  static constexpr double kToneSeconds = 0.1;
+  std::promise<void> gate;
+  std::shared_ptr<AudioClip> clip;
+  explicit GatedClip(const std::string& name) {
+    const int64_t frames = AudioClip::kSampleRate;
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2, 0);
+    const auto tone = Tone("ToneOnly", kToneSeconds);
+    std::copy(tone->data().begin(), tone->data().end(), samples.begin());
+    std::shared_future<void> open = gate.get_future().share();
+    clip = std::make_shared<AudioClip>(name, frames,
+                                       [open, samples](const std::stop_token& stop) -> std::optional<std::vector<int16_t>> {
+                                         while (open.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+                                           if (stop.stop_requested()) return std::nullopt;
+                                         return samples;
+                                       });
+  }
+};
+
+TEST_F(SdlAudioDisk, AClipPlayedBeforeItIsMadeStartsFromItsBeginningOnceMade) {
+  auto device = CreateSdlAudioBackend();
+  ASSERT_EQ(device->name(), "SDL_mixer");
+  engine.GetSystem<AudioSystem>().SetBackend(std::move(device));
+  constexpr uintmax_t kBytesPerSecond = AudioClip::kSampleRate * 4;
+  // Seconds of the output in [from, from + bytes) that carry the tone (counted in 10 ms pieces).
+  auto toneSeconds = [&](uintmax_t from, uintmax_t bytes) {
+    constexpr uintmax_t piece = kBytesPerSecond / 100;
+    double seconds = 0.0;
+    for (uintmax_t at = from & ~uintmax_t{3}; at + piece <= from + bytes; at += piece)
+      if (Rms(at, piece) > 0.1) seconds += 0.01;
+    return seconds;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(AudioSource&)> whileWaiting, onceMade;
+    bool heard;
+  };
+  const Case cases[] = {
+      {"played, then made", [](AudioSource&) {}, [](AudioSource&) {}, true},
+      {"paused while it waits, resumed once made", [](AudioSource& s) { s.Pause(); }, [](AudioSource& s) { s.UnPause(); }, true},
+      {"stopped while it waits", [](AudioSource& s) { s.Stop(); }, [](AudioSource&) {}, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GatedClip gated("DiskLate" + std::to_string(n++));
+    AudioClipLibrary::Get().Add(gated.clip);
+    auto& source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+    source.clip = gated.clip->name();
+
+    source.Play();
+    EXPECT_TRUE(source.isPlaying()) << "waiting for its samples counts as playing";
+    c.whileWaiting(source);
+    const bool playing = source.isPlaying();
+    // Longer than the tone, so that a clip joined where the time has got to would miss it.
+    uintmax_t at = Pump(kBytesPerSecond / 2);
+    EXPECT_EQ(source.isPlaying(), playing);
+    EXPECT_EQ(source.time(), 0.0f);
+    EXPECT_EQ(Rms(at, kBytesPerSecond / 2), 0.0) << "nothing is heard before the samples are made";
+
+    gated.gate.set_value();
+    AudioClipLibrary::Get().WaitForBuilds();
+    ASSERT_TRUE(gated.clip->isReady());
+    at = Pump(kSettle + kBytesPerSecond / 4);
+    EXPECT_EQ(source.isPlaying(), playing);
+    c.onceMade(source);
+    const uintmax_t from = Pump(kSettle + kBytesPerSecond * 3 / 2);
+    const double heard = toneSeconds(at, from - at + kSettle + kBytesPerSecond * 3 / 2);
+    if (c.heard) {
+      EXPECT_NEAR(heard, GatedClip::kToneSeconds, 0.03) << "the whole tone at the clip's start is heard";
+      EXPECT_FALSE(source.isPlaying()) << "and the clip then ends";
+    } else {
+      EXPECT_EQ(heard, 0.0);
+      EXPECT_FALSE(source.isPlaying());
+    }
+    GameObject::Destroy(&source.gameObject());
+    engine.Frame();
+  }
 }
 
 }  // namespace
