@@ -37,6 +37,9 @@
 
 namespace {
 
+// The process's start, for the time to the first presented frame (logged at info level).
+const auto kProcessStart = std::chrono::steady_clock::now();
+
 constexpr int kExitBad = engine::Console::kExitBadScript;
 constexpr int kExitNoDisplay = 3;
 
@@ -147,6 +150,9 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
     // The first scene's failure is reported below, once; later loads asked for in play log it.
     engine.logLoadErrors = frame > 0;
     engine.Frame();
+    if (frame == 0)
+      engine::Log::Info("first frame presented {:.1f} ms after start",
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count());
     engine.logLoadErrors = true;
     // Lines typed into the developer console run between frames.
     engine::DeveloperConsole::RunPending();
