@@ -15,6 +15,11 @@ void Collider::OnDisable() {
     if (auto* physics = e->FindSystem<PhysicsSystem>()) physics->Unregister(*this);
 }
 
+Collider::~Collider() {
+  if (auto* e = Engine::TryInstance())
+    if (auto* physics = e->FindSystem<PhysicsSystem>()) physics->Unregister(*this);
+}
+
 void Collider::Reflect(TypeBuilder<Collider>& t) { t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center); }
 
 }  // namespace engine

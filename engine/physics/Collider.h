@@ -21,6 +21,8 @@ class Collider : public Behaviour {
   bool HasUpdate() const final { return false; }
   void OnEnable() override;
   void OnDisable() override;
+  // Leaves the physics step if still in it (a subclass whose OnDisable skipped this class's).
+  ~Collider() override;
 
   // The shape in world space, as of now.
   virtual WorldShape ComputeWorldShape() const = 0;
