@@ -83,6 +83,8 @@ void WarmComponents(const Collider& c) {
   for (const auto& component : o.components()) Prefetch(component.get(), sizeof(Component));
 }
 constexpr size_t kWarmCollider = 12, kWarmObject = 6, kWarmComponents = 3;
+// Below this many colliders (or calls) all of them stay in the caches anyway.
+constexpr size_t kWarmFrom = 512;
 
 }  // namespace
 
@@ -146,11 +148,14 @@ void PhysicsSystem::GatherCandidates() {
              {0.0, 0.0},
              0};
   const size_t count = entries_.size();
+  const bool warm = count >= kWarmFrom;
   for (size_t e = 0; e < count; ++e) {
     // Every entry is live here (no calls run during the gathering), so its chain can be read ahead.
-    if (e + kWarmCollider < count) WarmCollider(slots_[entries_[e + kWarmCollider].slot].collider);
-    if (e + kWarmObject < count) WarmObject(*slots_[entries_[e + kWarmObject].slot].collider);
-    if (e + kWarmComponents < count) WarmComponents(*slots_[entries_[e + kWarmComponents].slot].collider);
+    if (warm) {
+      if (e + kWarmCollider < count) WarmCollider(slots_[entries_[e + kWarmCollider].slot].collider);
+      if (e + kWarmObject < count) WarmObject(*slots_[entries_[e + kWarmObject].slot].collider);
+      if (e + kWarmComponents < count) WarmComponents(*slots_[entries_[e + kWarmComponents].slot].collider);
+    }
     const Entry& entry = entries_[e];
     Collider& c = *slots_[entry.slot].collider;
     // A collider whose object is being destroyed is already gone for the step.
@@ -265,7 +270,8 @@ void PhysicsSystem::FindPairsStrips() {
   near_.clear();
   if (!sorted_.empty()) {
     if (sorted_.size() < kRadixSortFrom)
-      std::stable_sort(sorted_.begin(), sorted_.end(), [&](uint32_t l, uint32_t r) { return sortKeys_[l] < sortKeys_[r]; });
+      std::sort(sorted_.begin(), sorted_.end(),
+                [&](uint32_t l, uint32_t r) { return sortKeys_[l] != sortKeys_[r] ? sortKeys_[l] < sortKeys_[r] : l < r; });
     else
       RadixSort(sorted_, sortKeys_, sortScratch_, sortCounts_);
 
@@ -363,12 +369,13 @@ void PhysicsSystem::FixedStep(double) {
     Stepping(const Stepping&) = delete;
     Stepping& operator=(const Stepping&) = delete;
   } stepping(stepping_);
+  const bool warmExits = exits_.size() >= kWarmFrom, warmContacts = contacts_.size() >= kWarmFrom;
   for (size_t k = 0; k < exits_.size(); ++k) {
-    Warm(exits_, k);
+    if (warmExits) Warm(exits_, k);
     Dispatch(exits_[k], Event::Exit);
   }
   for (size_t k = 0; k < contacts_.size(); ++k) {
-    Warm(contacts_, k);
+    if (warmContacts) Warm(contacts_, k);
     if (isNew_[k]) Dispatch(contacts_[k], Event::Enter);
     Dispatch(contacts_[k], Event::Stay);
   }

@@ -382,6 +382,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriggerShapesTest,
                                        false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A probe just outside a 2 m zone, moved in by one change of its placement or its shape's fields
+// after steps that saw it outside: the step must see each change (none is hidden by the shape it
+// remembers).
+struct ProbeCase {
+  const char* name;
+  bool sphere;  // a sphere of radius 0.5, else a unit box; at x = 1.6, reaching 1.1
+  std::function<void(GameObject& probe, Collider& shape)> change;
+};
+
+class TriggersProbeTest : public TriggersTest, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(TriggersProbeTest, EveryChangeOfPlacementOrShapeReachesTheStep) {
+  MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  GameObject* probe =
+      GetParam().sphere ? MakeSphere("Probe", Vector3(1.6f, 0, 0), 0.5f, false) : MakeBox("Probe", Vector3(1.6f, 0, 0), false);
+  EXPECT_EQ(FrameJournal(), Lines{});
+  EXPECT_EQ(FrameJournal(), Lines{});
+  GetParam().change(*probe, *probe->GetComponent<Collider>());
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Enter(Probe)", "Probe.Enter(Zone)", "Zone.Stay(Probe)", "Probe.Stay(Zone)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TriggersProbeTest,
+    ::testing::Values(
+        ProbeCase{"Moved", false, [](GameObject& o, Collider&) { o.transform().localPosition.x = 1.3f; }},
+        // The unit box turned by 45 degrees reaches 0.71 from its centre along x.
+        ProbeCase{"Turned", false, [](GameObject& o, Collider&) { o.transform().localRotation = engine::math::Euler(0, 45, 0); }},
+        ProbeCase{"Scaled", false, [](GameObject& o, Collider&) { o.transform().localScale = Vector3(2.0f); }},
+        ProbeCase{"CenterMoved", false, [](GameObject&, Collider& c) { c.center = Vector3(-0.5f, 0, 0); }},
+        ProbeCase{"BoxGrown", false, [](GameObject&, Collider& c) { static_cast<BoxCollider&>(c).size = Vector3(2.0f); }},
+        ProbeCase{"SphereGrown", true, [](GameObject&, Collider& c) { static_cast<SphereCollider&>(c).radius = 0.7f; }},
+        ProbeCase{"SphereScaled", true, [](GameObject& o, Collider&) { o.transform().localScale = Vector3(1.0f, 1.5f, 1.0f); }},
+        ProbeCase{"PutUnderAParent", false,
+                  [](GameObject& o, Collider&) {
+                    GameObject* parent = GameObject::Create("Parent");
+                    parent->transform().localPosition = Vector3(-1.0f, 0, 0);
+                    o.transform().SetParent(&parent->transform(), false);
+                  }},
+        ProbeCase{"ParentMoved", true,
+                  [](GameObject& o, Collider&) {
+                    // Under a parent at the origin first (a step sees it there, still outside).
+                    GameObject* parent = GameObject::Create("Parent");
+                    o.transform().SetParent(&parent->transform(), false);
+                    engine::Engine::Instance().Frame();
+                    parent->transform().localPosition = Vector3(-1.0f, 0, 0);
+                  }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(TriggersTest, NegativeRadiusIsReportedOnceAndUsedAsItsSize) {
   engine::LogCapture log;
   MakeBox("Zone", Vector3(0, 0, 0), true);
