@@ -1,5 +1,6 @@
-// Benchmarks of the world modules: a physics step over 100 colliders, a navmesh bake of a
-// classroom, and a crowd step with 1 and 30 walking agents.
+// Benchmarks of the world modules: a physics step over colliders packed into one room and over
+// colliders spread at the classroom's density on a floor that grows with their count, a navmesh
+// bake of a classroom, and a crowd step with 1 and 30 walking agents.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -25,19 +27,14 @@ struct ContactCounter : engine::Behaviour {
   void OnTriggerStay(engine::Collider&) override { ++stays; }
 };
 
-// 100 colliders over a 12 x 10 room: half trigger boxes (turned), half spheres.
-void PhysicsStep(benchmark::State& state) {
-  engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
-  engine::Engine e;
-  e.RegisterScene("B", [](engine::Scene&) {});
-  if (engine::Status loaded = e.LoadSceneNow("B"); !loaded) return state.SkipWithError(loaded.error().c_str());
-  engine::Random::InitState(7);
-  const int count = static_cast<int>(state.range(0));
-  ContactCounter* counter = nullptr;
+// `count` colliders over a `width` x `depth` floor, 2 m high: half trigger boxes (turned about
+// the vertical), half plain spheres, each with a behaviour that counts its stays.
+std::vector<GameObject*> ScatterColliders(int count, float width, float depth) {
+  std::vector<GameObject*> objects;
   for (int i = 0; i < count; ++i) {
     GameObject* o = GameObject::Create("C");
-    o->transform().localPosition =
-        Vector3(engine::Random::Range(-6.0f, 6.0f), engine::Random::Range(0.0f, 2.0f), engine::Random::Range(-5.0f, 5.0f));
+    o->transform().localPosition = Vector3(engine::Random::Range(-width / 2, width / 2), engine::Random::Range(0.0f, 2.0f),
+                                           engine::Random::Range(-depth / 2, depth / 2));
     if (i % 2 == 0) {
       o->transform().localRotation = engine::math::Euler(0.0f, engine::Random::Range(0.0f, 90.0f), 0.0f);
       auto& box = o->AddComponent<engine::BoxCollider>();
@@ -46,15 +43,60 @@ void PhysicsStep(benchmark::State& state) {
     } else {
       o->AddComponent<engine::SphereCollider>().radius = engine::Random::Range(0.2f, 0.6f);
     }
-    auto& c = o->AddComponent<ContactCounter>();
-    if (!counter) counter = &c;
+    o->AddComponent<ContactCounter>();
+    objects.push_back(o);
   }
+  return objects;
+}
+
+// One physics step over the scattered colliders of an empty scene. Moving, every object walks
+// along x at its own speed before each step (turning at the floor's edges), so that shapes change
+// and pairs enter and exit; the walk is timed with the step.
+void RunPhysicsStep(benchmark::State& state, float width, float depth, bool moving) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+  engine::Engine e;
+  e.RegisterScene("B", [](engine::Scene&) {});
+  if (engine::Status loaded = e.LoadSceneNow("B"); !loaded) return state.SkipWithError(loaded.error().c_str());
+  engine::Random::InitState(7);
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<GameObject*> objects = ScatterColliders(count, width, depth);
+  std::vector<float> speeds;
+  for (size_t i = 0; i < objects.size(); ++i) speeds.push_back(engine::Random::Range(-2.0f, 2.0f));
   auto& physics = e.GetSystem<engine::PhysicsSystem>();
-  for (auto _ : state) physics.FixedStep(0.02);
+  // The first step's enters are left out: what is timed is a step of stays (and of some enters
+  // and exits, moving).
+  physics.FixedStep(0.02);
+  for (auto _ : state) {
+    if (moving)
+      for (size_t i = 0; i < objects.size(); ++i) {
+        float& x = objects[i]->transform().localPosition.x;
+        x += speeds[i] * 0.02f;
+        if ((x > width / 2 && speeds[i] > 0.0f) || (x < -width / 2 && speeds[i] < 0.0f)) speeds[i] = -speeds[i];
+      }
+    physics.FixedStep(0.02);
+  }
   state.counters["contacts"] = physics.contactCount();
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(PhysicsStep)->Arg(100)->Arg(200);
+
+// The worst case: every collider packed into the one 12 x 10 room, whatever their number, so
+// that the contacts grow with the square of the count.
+void PhysicsStepPacked(benchmark::State& state) { RunPhysicsStep(state, 12.0f, 10.0f, false); }
+BENCHMARK(PhysicsStepPacked)->Arg(100)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The classroom's density at any size: 100 colliders on 12 x 10, the floor growing with the count
+// (about one collider a square metre), so that the contacts grow in step with it.
+void PhysicsStepSpread(benchmark::State& state) {
+  const float grow = std::sqrt(static_cast<float>(state.range(0)) / 100.0f);
+  RunPhysicsStep(state, 12.0f * grow, 10.0f * grow, false);
+}
+BENCHMARK(PhysicsStepSpread)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void PhysicsStepSpreadMoving(benchmark::State& state) {
+  const float grow = std::sqrt(static_cast<float>(state.range(0)) / 100.0f);
+  RunPhysicsStep(state, 12.0f * grow, 10.0f * grow, true);
+}
+BENCHMARK(PhysicsStepSpreadMoving)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // A classroom: floor 12 x 10, four walls, 6 rows of 5 desks with chairs, the teacher's desk.
 void BuildClassroom() {

@@ -21,8 +21,12 @@ class Collider : public Behaviour {
   bool HasUpdate() const final { return false; }
   void OnEnable() override;
   void OnDisable() override;
+  // Leaves the physics step if still in it (a subclass whose OnDisable skipped this class's).
+  ~Collider() override;
 
-  // The shape in world space, as of now.
+  // The shape in world space, as of now. On an object without a parent whose placement and shape
+  // fields are, bit for bit, as at the last computation, the last shape is given again (the same
+  // arithmetic on the same values): the physics step asks every step, and most volumes stand still.
   virtual WorldShape ComputeWorldShape() const = 0;
   WorldBounds bounds() const { return Overlap::Bounds(ComputeWorldShape()); }
   bool Overlaps(const Collider& other) const { return Overlap::Shapes(ComputeWorldShape(), other.ComputeWorldShape()); }
@@ -30,8 +34,22 @@ class Collider : public Behaviour {
   static void Reflect(TypeBuilder<Collider>& t);
 
  protected:
+  // What the world shape of a collider on an object without a parent is made from.
+  struct ShapeInputs {
+    Vector3 position, scale, center, extent;  // extent: the box's size, or the sphere's radius in x
+    Quaternion rotation;
+  };
+  // The shape made last time from inputs equal bit for bit to these, or null.
+  [[nodiscard]] const WorldShape* Remembered(const ShapeInputs& inputs) const;
+  void Remember(const ShapeInputs& inputs, const WorldShape& shape) const;
+
   // Bad shape data is reported once per collider, then the fallback is used quietly.
   mutable bool reportedBadShape_ = false;
+
+ private:
+  mutable ShapeInputs rememberedInputs_{};
+  mutable WorldShape rememberedShape_{};
+  mutable bool remembered_ = false;
 };
 
 }  // namespace engine

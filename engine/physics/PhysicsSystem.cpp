@@ -1,77 +1,346 @@
-// PhysicsSystem: broad phase (sweep along x), narrow phase (Overlap) and the trigger calls.
+// PhysicsSystem: the registrations, the broad phase (strips swept along the floor, or all
+// pairs), the narrow phase (Overlap) and the trigger calls.
 #include "engine/physics/PhysicsSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 
 namespace engine {
+namespace {
+
+// Strip numbers are kept well inside int32, so that spans cannot overflow.
+constexpr float kStripLimit = 1073741824.0f;  // 2^30
+// No collider's width counts for more than this when the strip width is chosen, so that one huge
+// volume does not make every strip huge.
+constexpr float kWidestForStripWidth = 10000.0f;
+// A collider crossing more strips than this is tested against every other instead.
+constexpr int32_t kMostStrips = 32;
+// Below this many colliders a comparison sort beats the radix sort's fixed cost.
+constexpr size_t kRadixSortFrom = 256;
+
+bool IsFinite(const WorldBounds& b) {
+  return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
+         std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+
+// The strip of a coordinate; monotonic, so that bounds that meet have strip ranges that meet.
+int32_t StripOf(float v, float inverseWidth) {
+  const float s = std::floor(v * inverseWidth);
+  return static_cast<int32_t>(std::clamp(s, -kStripLimit, kStripLimit));
+}
+
+// A finite float's bits as an unsigned key of the same order.
+uint32_t SortKey(float v) {
+  const auto bits = std::bit_cast<uint32_t>(v);
+  return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+// Sorts `items` by keys[item], keeping the order of equal keys: a radix sort of three passes.
+void RadixSort(std::vector<uint32_t>& items, const std::vector<uint32_t>& keys, std::vector<uint32_t>& scratch,
+               std::vector<uint32_t>& counts) {
+  constexpr int kPasses = 3;
+  constexpr size_t kDigits = 2048;
+  constexpr int kShift[kPasses] = {0, 11, 22};
+  counts.assign(kPasses * kDigits, 0);
+  for (uint32_t item : items)
+    for (int p = 0; p < kPasses; ++p) ++counts[p * kDigits + ((keys[item] >> kShift[p]) & (kDigits - 1))];
+  scratch.resize(items.size());
+  for (int p = 0; p < kPasses; ++p) {
+    uint32_t* c = &counts[p * kDigits];
+    uint32_t sum = 0;
+    for (size_t d = 0; d < kDigits; ++d) {
+      const uint32_t here = c[d];
+      c[d] = sum;
+      sum += here;
+    }
+    for (uint32_t item : items) scratch[c[(keys[item] >> kShift[p]) & (kDigits - 1)]++] = item;
+    items.swap(scratch);
+  }
+}
+
+// A hint that the bytes at p will be read soon.
+void Prefetch(const void* p, size_t bytes) {
+  const char* at = static_cast<const char*>(p);
+  for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+  __builtin_prefetch(at + bytes - 1);
+}
+
+// The steps of a collider's chain of objects, fetched some iterations apart so that each reads
+// what the one before brought in: the collider, then its object, then the object's transform
+// and components.
+void WarmCollider(const Collider* c) { Prefetch(c, sizeof(Collider)); }
+void WarmObject(const Collider& c) { Prefetch(&c.gameObject(), sizeof(GameObject)); }
+void WarmComponents(const Collider& c) {
+  const GameObject& o = c.gameObject();
+  Prefetch(&o.transform(), sizeof(Transform));
+  for (const auto& component : o.components()) Prefetch(component.get(), sizeof(Component));
+}
+constexpr size_t kWarmCollider = 12, kWarmObject = 6, kWarmComponents = 3;
+// Below this many colliders (or calls) all of them stay in the caches anyway.
+constexpr size_t kWarmFrom = 512;
+
+}  // namespace
+
+// --- registrations ---
 
 void PhysicsSystem::Register(Collider& collider) {
-  if (serialOf_.count(&collider)) return;
-  uint64_t serial = nextSerial_++;
-  entries_.push_back({&collider, serial});
-  serialOf_[&collider] = serial;
-  serialIndex_[serial] = &collider;
+  if (slotOf_.count(&collider)) return;
+  uint32_t slot = 0;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  const uint64_t serial = nextSerial_++;
+  slots_[slot] = {&collider, serial};
+  slotOf_.emplace(&collider, slot);
+  entries_.push_back({slot, serial});
+  ++liveEntries_;
 }
 
 void PhysicsSystem::Unregister(Collider& collider) {
-  auto it = serialOf_.find(&collider);
-  if (it == serialOf_.end()) return;
-  uint64_t serial = it->second;
-  serialOf_.erase(it);
-  serialIndex_.erase(serial);
-  std::erase_if(entries_, [&](const Entry& e) { return e.serial == serial; });
-  std::erase_if(contacts_, [&](const Contact& c) { return c.first == serial || c.second == serial; });
+  auto it = slotOf_.find(&collider);
+  if (it == slotOf_.end()) return;
+  const uint32_t slot = it->second;
+  slotOf_.erase(it);
+  // Its entry and contacts now name a serial no slot holds, so that a scene of many colliders
+  // leaves in time linear in them.
+  slots_[slot] = {};
+  freeSlots_.push_back(slot);
+  --liveEntries_;
+  if (entries_.size() > 2 * liveEntries_ + 64) DropStaleEntries();
+}
+
+void PhysicsSystem::DropStaleEntries() {
+  std::erase_if(entries_, [&](const Entry& e) { return !IsLive(e.slot, e.serial); });
+}
+
+int PhysicsSystem::contactCount() const {
+  return static_cast<int>(std::count_if(contacts_.begin(), contacts_.end(), [&](const Contact& c) { return IsLive(c); }));
+}
+
+std::vector<std::pair<Collider*, Collider*>> PhysicsSystem::Contacts() const {
+  std::vector<std::pair<Collider*, Collider*>> out;
+  for (const Contact& c : contacts_)
+    if (IsLive(c)) out.emplace_back(c.a, c.b);
+  return out;
+}
+
+// --- the step ---
+
+void PhysicsSystem::GatherCandidates() {
+  DropStaleEntries();
+  candidateOf_.assign(slots_.size(), -1);
+  candidates_.clear();
+  shapes_.clear();
+  bounds_.clear();
+  spread_ = {{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
+             {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()},
+             {0.0, 0.0},
+             0};
+  const size_t count = entries_.size();
+  const bool warm = count >= kWarmFrom;
+  for (size_t e = 0; e < count; ++e) {
+    // Every entry is live here (no calls run during the gathering), so its chain can be read ahead.
+    if (warm) {
+      if (e + kWarmCollider < count) WarmCollider(slots_[entries_[e + kWarmCollider].slot].collider);
+      if (e + kWarmObject < count) WarmObject(*slots_[entries_[e + kWarmObject].slot].collider);
+      if (e + kWarmComponents < count) WarmComponents(*slots_[entries_[e + kWarmComponents].slot].collider);
+    }
+    const Entry& entry = entries_[e];
+    Collider& c = *slots_[entry.slot].collider;
+    // A collider whose object is being destroyed is already gone for the step.
+    if (!c.isActiveAndEnabled() || c.gameObject().isDestroyed()) continue;
+    candidateOf_[entry.slot] = static_cast<int32_t>(candidates_.size());
+    const WorldBounds& b = bounds_.emplace_back(Overlap::Bounds(shapes_.emplace_back(c.ComputeWorldShape())));
+    const bool bounded = IsFinite(b);
+    candidates_.push_back({entry.serial, &c, &c.gameObject(), entry.slot, c.isTrigger, bounded});
+    if (!bounded) continue;
+    spread_.low[0] = std::min(spread_.low[0], b.min.x);
+    spread_.low[1] = std::min(spread_.low[1], b.min.z);
+    spread_.high[0] = std::max(spread_.high[0], b.max.x);
+    spread_.high[1] = std::max(spread_.high[1], b.max.z);
+    spread_.widths[0] += std::min(b.max.x - b.min.x, kWidestForStripWidth);
+    spread_.widths[1] += std::min(b.max.z - b.min.z, kWidestForStripWidth);
+    ++spread_.count;
+  }
+}
+
+bool PhysicsSystem::Touch(size_t i, size_t j) const {
+  const Candidate& a = candidates_[i];
+  const Candidate& b = candidates_[j];
+  if (!a.isTrigger && !b.isTrigger) return false;
+  // Shapes of one object do not touch each other.
+  if (a.object == b.object) return false;
+  return bounds_[i].Intersects(bounds_[j]) && ShapesMeet(i, j);
+}
+
+bool PhysicsSystem::ShapesMeet(size_t i, size_t j) const {
+  // The box test is not quite symmetric in floating point, so a pair is always tested the same
+  // way round, whatever found it: the shape whose bounds begin lower along x first (then the
+  // earlier enabled one).
+  const float xi = bounds_[i].min.x, xj = bounds_[j].min.x;
+  const bool iFirst = xi < xj || (xi == xj && i < j);
+  return iFirst ? Overlap::Shapes(shapes_[i], shapes_[j]) : Overlap::Shapes(shapes_[j], shapes_[i]);
 }
 
 void PhysicsSystem::FindContacts(std::vector<Contact>& out) {
   out.clear();
-  candidates_.clear();
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    Collider& c = *entries_[i].collider;
-    // A collider whose object is being destroyed is already gone for the step.
-    if (!c.isActiveAndEnabled() || c.gameObject().isDestroyed()) continue;
-    Candidate cand{i, c.ComputeWorldShape(), {}};
-    cand.bounds = Overlap::Bounds(cand.shape);
-    candidates_.push_back(cand);
-  }
-  sweep_.resize(candidates_.size());
-  for (size_t i = 0; i < sweep_.size(); ++i) sweep_[i] = i;
-  std::sort(sweep_.begin(), sweep_.end(), [&](size_t l, size_t r) {
-    float a = candidates_[l].bounds.min.x, b = candidates_[r].bounds.min.x;
-    return a != b ? a < b : l < r;
-  });
-  for (size_t i = 0; i < sweep_.size(); ++i) {
-    const Candidate& ci = candidates_[sweep_[i]];
-    const Entry& ei = entries_[ci.entry];
-    for (size_t j = i + 1; j < sweep_.size(); ++j) {
-      const Candidate& cj = candidates_[sweep_[j]];
-      if (cj.bounds.min.x > ci.bounds.max.x) break;
-      const Entry& ej = entries_[cj.entry];
-      if (!ei.collider->isTrigger && !ej.collider->isTrigger) continue;
-      // Shapes of one object do not touch each other.
-      if (&ei.collider->gameObject() == &ej.collider->gameObject()) continue;
-      if (!ci.bounds.Intersects(cj.bounds)) continue;
-      if (!Overlap::Shapes(ci.shape, cj.shape)) continue;
-      if (ei.serial < ej.serial)
-        out.push_back({ei.serial, ej.serial, ei.collider, ej.collider});
-      else
-        out.push_back({ej.serial, ei.serial, ej.collider, ei.collider});
+  pairs_.clear();
+  if (broadPhase_ == BroadPhase::AllPairs)
+    FindPairsAllPairs();
+  else
+    FindPairsStrips();
+
+  // In call order: by the earlier candidate (counted out), then by the later one.
+  const size_t n = candidates_.size();
+  pairStart_.assign(n + 1, 0);
+  for (uint64_t p : pairs_) ++pairStart_[(p >> 32) + 1];
+  for (size_t k = 0; k < n; ++k) pairStart_[k + 1] += pairStart_[k];
+  pairLater_.resize(pairs_.size());
+  fill_.assign(pairStart_.begin(), pairStart_.end() - 1);
+  for (uint64_t p : pairs_) pairLater_[fill_[p >> 32]++] = static_cast<uint32_t>(p);
+  out.reserve(pairs_.size());
+  for (size_t k = 0; k < n; ++k) {
+    const auto first = pairLater_.begin() + pairStart_[k], last = pairLater_.begin() + pairStart_[k + 1];
+    if (last - first > 1) std::sort(first, last);
+    const Candidate& a = candidates_[k];
+    for (auto it = first; it != last; ++it) {
+      if (it + 8 < pairLater_.end()) Prefetch(&candidates_[*(it + 8)], sizeof(Candidate));
+      const Candidate& b = candidates_[*it];
+      out.push_back({a.serial, b.serial, a.slot, b.slot, a.collider, b.collider});
     }
   }
-  std::sort(out.begin(), out.end());
+}
+
+void PhysicsSystem::FindPairsAllPairs() {
+  const size_t n = candidates_.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (Touch(i, j)) pairs_.push_back(uint64_t{i} << 32 | j);
+}
+
+void PhysicsSystem::FindPairsStrips() {
+  const size_t n = candidates_.size();
+  if (n < 2) return;
+
+  // The sweep runs along the longer side of the colliders' spread, the strips across it, each
+  // about as wide as the colliders are across.
+  const bool alongX = spread_.count == 0 || spread_.high[0] - spread_.low[0] >= spread_.high[1] - spread_.low[1];
+  const int along = alongX ? 0 : 2, across = alongX ? 2 : 0;
+  const double widths = spread_.widths[alongX ? 1 : 0];
+  const float width = widths > 0.0 ? static_cast<float>(widths / static_cast<double>(spread_.count)) : 1.0f;
+  const float inverseWidth = 1.0f / width;
+
+  // Each collider's strips; one that would cross too many (or is unbounded) is tested against all.
+  wide_.clear();
+  isWide_.assign(n, 0);
+  sorted_.clear();
+  sortKeys_.resize(n);
+  protoItems_.resize(n);
+  int32_t lowest = std::numeric_limits<int32_t>::max(), highest = std::numeric_limits<int32_t>::min();
+  for (size_t k = 0; k < n; ++k) {
+    const Candidate& c = candidates_[k];
+    const WorldBounds& b = bounds_[k];
+    const int32_t s0 = c.bounded ? StripOf(b.min[across], inverseWidth) : 0;
+    const int32_t s1 = c.bounded ? StripOf(b.max[across], inverseWidth) : 0;
+    if (!c.bounded || s1 - s0 >= kMostStrips) {
+      isWide_[k] = 1;
+      wide_.push_back(static_cast<uint32_t>(k));
+      continue;
+    }
+    protoItems_[k] = {b.min[along], b.max[along], b.min[across], b.max[across],
+                      b.min.y,      b.max.y,      c.object,      static_cast<uint32_t>(k),
+                      s0,           s1,           c.isTrigger};
+    lowest = std::min(lowest, s0);
+    highest = std::max(highest, s1);
+    sortKeys_[k] = SortKey(b.min[along]);
+    sorted_.push_back(static_cast<uint32_t>(k));
+  }
+
+  near_.clear();
+  if (!sorted_.empty()) {
+    if (sorted_.size() < kRadixSortFrom)
+      std::sort(sorted_.begin(), sorted_.end(),
+                [&](uint32_t l, uint32_t r) { return sortKeys_[l] != sortKeys_[r] ? sortKeys_[l] < sortKeys_[r] : l < r; });
+    else
+      RadixSort(sorted_, sortKeys_, sortScratch_, sortCounts_);
+
+    // Strips to buckets: one each while there are no more than twice as many strips as
+    // colliders, otherwise folded onto each other (a bucket then holds several strips, which
+    // costs tests but changes no answer). A collider crosses fewer strips than there are
+    // buckets, so it is in each of its buckets once.
+    const int64_t range = int64_t{highest} - lowest + 1;
+    const auto bucketCount =
+        std::bit_ceil(static_cast<size_t>(std::max<int64_t>(2 * kMostStrips, std::min(range, static_cast<int64_t>(2 * n)))));
+    const auto mask = static_cast<uint32_t>(bucketCount - 1);
+    auto bucketOf = [&](int32_t s) { return static_cast<uint32_t>(int64_t{s} - lowest) & mask; };
+    stripStart_.assign(bucketCount + 1, 0);
+    for (uint32_t k : sorted_)
+      for (int32_t s = protoItems_[k].firstStrip; s <= protoItems_[k].lastStrip; ++s) ++stripStart_[bucketOf(s) + 1];
+    for (size_t b = 0; b < bucketCount; ++b) stripStart_[b + 1] += stripStart_[b];
+    // Each strip's items in order along it.
+    stripItems_.resize(stripStart_[bucketCount]);
+    fill_.assign(stripStart_.begin(), stripStart_.end() - 1);
+    for (size_t i = 0; i < sorted_.size(); ++i) {
+      if (i + 8 < sorted_.size()) Prefetch(&protoItems_[sorted_[i + 8]], sizeof(StripItem));
+      const StripItem& item = protoItems_[sorted_[i]];
+      for (int32_t s = item.firstStrip; s <= item.lastStrip; ++s) stripItems_[fill_[bucketOf(s)]++] = item;
+    }
+    // The sweep: each item against the ones after it in its strip that begin before it ends.
+    // A pair that shares several strips is taken in the first of them, once.
+    for (size_t bucket = 0; bucket < bucketCount; ++bucket) {
+      const uint32_t end = stripStart_[bucket + 1];
+      for (uint32_t i = stripStart_[bucket]; i < end; ++i) {
+        const StripItem& a = stripItems_[i];
+        for (uint32_t j = i + 1; j < end && stripItems_[j].min <= a.max; ++j) {
+          const StripItem& c = stripItems_[j];
+          // Touch's tests but the shapes', on the copies at hand; evaluated whole rather than
+          // one branch at a time, since most visits fail one of them.
+          const bool meet = (a.isTrigger | c.isTrigger) & (a.min <= c.max) & (c.acrossMin <= a.acrossMax) &
+                            (a.acrossMin <= c.acrossMax) & (c.minY <= a.maxY) & (a.minY <= c.maxY);
+          if (!meet || bucketOf(std::max(a.firstStrip, c.firstStrip)) != bucket || a.object == c.object) continue;
+          near_.push_back(a.index < c.index ? uint64_t{a.index} << 32 | c.index : uint64_t{c.index} << 32 | a.index);
+        }
+      }
+    }
+  }
+  // The shapes of the pairs whose bounds meet, read a few pairs ahead.
+  for (size_t p = 0; p < near_.size(); ++p) {
+    if (p + 8 < near_.size())
+      for (const size_t k : {static_cast<size_t>(near_[p + 8] >> 32), static_cast<size_t>(near_[p + 8] & 0xFFFFFFFFu)}) {
+        Prefetch(&shapes_[k], sizeof(WorldShape));
+        Prefetch(&bounds_[k], sizeof(WorldBounds));
+      }
+    if (ShapesMeet(near_[p] >> 32, near_[p] & 0xFFFFFFFFu)) pairs_.push_back(near_[p]);
+  }
+  for (uint32_t w : wide_)
+    for (size_t j = 0; j < n; ++j) {
+      if (j == w || (isWide_[j] && j < w)) continue;
+      const uint64_t first = std::min<uint64_t>(w, j), second = std::max<uint64_t>(w, j);
+      if (Touch(first, second)) pairs_.push_back(first << 32 | second);
+    }
 }
 
 void PhysicsSystem::FixedStep(double) {
+  if (stepping_) {
+    Log::Error("PhysicsSystem: a physics step was asked for from inside a trigger call; it is skipped");
+    return;
+  }
   ++steps_;
+  GatherCandidates();
   // Contacts of colliders that left since the last step (destroyed objects included) vanish
   // quietly; only pairs whose colliders both remain can exit.
-  std::erase_if(contacts_, [&](const Contact& c) {
-    return !IsLive(c.first) || !IsLive(c.second) || c.a->gameObject().isDestroyed() || c.b->gameObject().isDestroyed() ||
-           !c.a->isActiveAndEnabled() || !c.b->isActiveAndEnabled();
-  });
+  std::erase_if(contacts_, [&](const Contact& c) { return !IsLive(c) || candidateOf_[c.slotA] < 0 || candidateOf_[c.slotB] < 0; });
   FindContacts(found_);
 
   exits_.clear();
@@ -90,31 +359,64 @@ void PhysicsSystem::FixedStep(double) {
       }
     }
   }
-  // The new contact set is in place before any call, so that colliders leaving during the
-  // calls take their contacts with them.
-  contacts_ = found_;
-  for (const Contact& c : exits_) Dispatch(c, Event::Exit);
-  for (size_t k = 0; k < found_.size(); ++k) {
-    if (isNew_[k]) Dispatch(found_[k], Event::Enter);
-    Dispatch(found_[k], Event::Stay);
+  // The new contact set is in place before any call; a collider leaving during the calls makes
+  // its contacts stale, which ends their remaining calls.
+  contacts_.swap(found_);
+  struct Stepping {
+    bool& flag;
+    explicit Stepping(bool& f) : flag(f) { flag = true; }
+    ~Stepping() { flag = false; }
+    Stepping(const Stepping&) = delete;
+    Stepping& operator=(const Stepping&) = delete;
+  } stepping(stepping_);
+  const bool warmExits = exits_.size() >= kWarmFrom, warmContacts = contacts_.size() >= kWarmFrom;
+  for (size_t k = 0; k < exits_.size(); ++k) {
+    if (warmExits) Warm(exits_, k);
+    Dispatch(exits_[k], Event::Exit);
   }
+  for (size_t k = 0; k < contacts_.size(); ++k) {
+    if (warmContacts) Warm(contacts_, k);
+    if (isNew_[k]) Dispatch(contacts_[k], Event::Enter);
+    Dispatch(contacts_[k], Event::Stay);
+  }
+}
+
+void PhysicsSystem::Warm(const std::vector<Contact>& calls, size_t k) const {
+  // The later collider of a pair may lie anywhere in memory. Only pairs still live are followed:
+  // a collider that left during the calls may be freed already.
+  if (k + kWarmCollider < calls.size()) {
+    const Contact& c = calls[k + kWarmCollider];
+    WarmCollider(c.a);
+    WarmCollider(c.b);
+  }
+  if (k + kWarmObject < calls.size())
+    if (const Contact& c = calls[k + kWarmObject]; IsLive(c)) {
+      WarmObject(*c.a);
+      WarmObject(*c.b);
+    }
+  if (k + kWarmComponents < calls.size())
+    if (const Contact& c = calls[k + kWarmComponents]; IsLive(c)) {
+      WarmComponents(*c.a);
+      WarmComponents(*c.b);
+    }
 }
 
 void PhysicsSystem::Dispatch(const Contact& c, Event e) {
   // Each side's behaviours hear of the other collider; a call that disables, deactivates or
   // destroys either collider ends the pair's remaining calls.
-  auto pairLive = [&] {
-    return IsLive(c.first) && IsLive(c.second) && !c.a->gameObject().isDestroyed() && !c.b->gameObject().isDestroyed();
-  };
+  auto pairLive = [&] { return IsLive(c) && !c.a->gameObject().isDestroyed() && !c.b->gameObject().isDestroyed(); };
   for (int side = 0; side < 2; ++side) {
     Collider& self = side == 0 ? *c.a : *c.b;
     Collider& other = side == 0 ? *c.b : *c.a;
-    // Indexing: a call may add components to the object.
-    const auto& components = self.gameObject().components();
-    for (size_t i = 0; i < components.size(); ++i) {
+    // Indexing, and the pair asked about first: a call may add components to the object, or
+    // free it with its scene (a load made at once).
+    for (size_t i = 0;; ++i) {
       if (!pairLive()) return;
+      const auto& components = self.gameObject().components();
+      if (i >= components.size()) break;
       Component* comp = components[i].get();
-      if (!comp->IsBehaviour() || !comp->isActiveAndEnabled()) continue;
+      // The transform is never a behaviour; asking it would be one more object to fetch.
+      if (comp == &self.transform() || !comp->IsBehaviour() || !comp->isActiveAndEnabled()) continue;
       switch (e) {
         case Event::Enter: comp->OnTriggerEnter(other); break;
         case Event::Stay: comp->OnTriggerStay(other); break;

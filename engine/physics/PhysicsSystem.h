@@ -8,63 +8,139 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 class Collider;
+class GameObject;
 
 class PhysicsSystem final : public System {
  public:
+  // How a step finds the pairs whose bounds meet, before their shapes are tested.
+  enum class BroadPhase {
+    // The floor cut into strips across the longer side of the colliders' spread, each about as
+    // wide as the colliders are, and a sweep along each strip; a collider that crosses many
+    // strips is tested against every other. The cost grows with the colliders and their
+    // contacts, not with the square of their number.
+    Strips,
+    // Every pair is tested: the plain reference the strips are checked against.
+    AllPairs,
+  };
+
   // One fixed step. Call order is deterministic: pairs are ordered by the order in which their
   // colliders were enabled (earlier first); all exits of the step come first, then for each
   // overlapping pair its enter (if new) and its stay. Within a pair the earlier collider's
-  // object hears first; its behaviours are called in component order.
+  // object hears first; its behaviours are called in component order. A step asked for from
+  // inside a trigger call is skipped (and logged): the calls of the step under way would be lost.
   void FixedStep(double dt) override;
 
   void Register(Collider& collider);
   // Drops the collider's contacts silently (no exit calls).
   void Unregister(Collider& collider);
 
-  // Overlapping trigger pairs found by the last step.
-  int contactCount() const { return static_cast<int>(contacts_.size()); }
+  void SetBroadPhase(BroadPhase broadPhase) { broadPhase_ = broadPhase; }
+  [[nodiscard]] BroadPhase broadPhase() const { return broadPhase_; }
+
+  // Overlapping trigger pairs found by the last step whose colliders are still registered.
+  [[nodiscard]] int contactCount() const;
+  // The same pairs in call order, the earlier enabled collider first in each.
+  [[nodiscard]] std::vector<std::pair<Collider*, Collider*>> Contacts() const;
   int64_t stepCount() const { return steps_; }
 
  private:
+  // A registration: the collider and the serial it was enabled with (0 while the slot is free).
+  // A collider's slot is freed when it leaves; entries and contacts naming an older serial are
+  // stale, skipped at once and dropped at the next step.
+  struct Slot {
+    Collider* collider = nullptr;
+    uint64_t serial = 0;
+  };
   struct Entry {
-    Collider* collider;
+    uint32_t slot;
     uint64_t serial;
   };
   struct Contact {
     uint64_t first, second;  // serials, first < second
+    uint32_t slotA, slotB;
     Collider* a;
     Collider* b;
     bool operator<(const Contact& o) const { return first != o.first ? first < o.first : second < o.second; }
   };
+  // A collider taking part in a step, with its shape and bounds of the step in shapes_/bounds_.
+  struct Candidate {
+    uint64_t serial;
+    Collider* collider;
+    const GameObject* object;
+    uint32_t slot;
+    bool isTrigger;
+    bool bounded;  // finite bounds
+  };
+  // Where the step's bounded colliders lie on the floor (x, z), and their summed widths.
+  struct Spread {
+    float low[2];
+    float high[2];
+    double widths[2];
+    size_t count;
+  };
+  // A collider's copy in one strip: what the sweep tests, at hand.
+  struct StripItem {
+    float min, max;              // along the strip
+    float acrossMin, acrossMax;  // across it
+    float minY, maxY;
+    const GameObject* object;
+    uint32_t index;  // the candidate
+    int32_t firstStrip, lastStrip;
+    bool isTrigger;
+  };
   enum class Event { Enter, Stay, Exit };
 
-  [[nodiscard]] bool IsLive(uint64_t serial) const { return serialIndex_.count(serial) != 0; }
+  [[nodiscard]] bool IsLive(uint32_t slot, uint64_t serial) const { return slots_[slot].serial == serial; }
+  [[nodiscard]] bool IsLive(const Contact& c) const { return IsLive(c.slotA, c.first) && IsLive(c.slotB, c.second); }
+  void DropStaleEntries();
+  void GatherCandidates();
   void FindContacts(std::vector<Contact>& out);
+  void FindPairsAllPairs();
+  void FindPairsStrips();
+  // Whether candidates i and j make a contact: one a trigger, of two objects, bounds and shapes meeting.
+  [[nodiscard]] bool Touch(size_t i, size_t j) const;
+  [[nodiscard]] bool ShapesMeet(size_t i, size_t j) const;
   void Dispatch(const Contact& c, Event e);
+  // Brings the colliders of calls[k + ...] closer to the cache ahead of their calls.
+  void Warm(const std::vector<Contact>& calls, size_t k) const;
 
-  std::vector<Entry> entries_;  // in enable order
-  std::unordered_map<const Collider*, uint64_t> serialOf_;
-  std::unordered_map<uint64_t, const Collider*> serialIndex_;
+  BroadPhase broadPhase_ = BroadPhase::Strips;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::unordered_map<const Collider*, uint32_t> slotOf_;
+  std::vector<Entry> entries_;  // in enable order, stale ones among them until the next step
+  size_t liveEntries_ = 0;
   uint64_t nextSerial_ = 1;
-  std::vector<Contact> contacts_;  // sorted; the pairs overlapping as of the last step
+  std::vector<Contact> contacts_;  // sorted; the pairs overlapping as of the last step (stale ones included)
   int64_t steps_ = 0;
+  bool stepping_ = false;
 
-  // Scratch space kept between steps.
-  struct Candidate {
-    size_t entry;
-    WorldShape shape;
-    WorldBounds bounds;
-  };
+  // Scratch space kept between steps. The candidates are in enable order, so that a pair of
+  // candidate indices (earlier, later) orders as its calls do.
   std::vector<Candidate> candidates_;
-  std::vector<size_t> sweep_;
+  std::vector<WorldShape> shapes_;
+  std::vector<WorldBounds> bounds_;
+  Spread spread_{};
+  std::vector<int32_t> candidateOf_;  // by slot: the slot's candidate this step, or -1
+  std::vector<uint64_t> near_;        // (earlier << 32) | later: pairs whose bounds meet
+  std::vector<uint64_t> pairs_;       // the same, whose shapes touch too
+  std::vector<uint32_t> pairStart_, pairLater_, fill_;
   std::vector<Contact> found_;
   std::vector<Contact> exits_;
   std::vector<char> isNew_;
+  // The strips.
+  std::vector<uint32_t> wide_;  // tested against every other: crossing too many strips, or unbounded
+  std::vector<char> isWide_;
+  std::vector<uint32_t> sortKeys_, sorted_, sortScratch_, sortCounts_;
+  std::vector<StripItem> protoItems_;  // by candidate
+  std::vector<uint32_t> stripStart_;
+  std::vector<StripItem> stripItems_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Trigger contacts through the engine's frames: enter/stay/exit across steps, leaving without an
-// exit, non-trigger pairs, shapes under rotation and scale, call order, and time scale 0.
+// exit (and the contacts going at once), non-trigger pairs, shapes under rotation and scale, call
+// order, time scale 0, and what the calls may do: ask for a step, load a scene at once.
 #include "support/EngineFixture.h"
 
 #include "engine/physics/BoxCollider.h"
@@ -8,6 +9,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/TypeBuilder.h"
 
+#include <cmath>
 #include <functional>
 
 using engine::BoxCollider;
@@ -163,6 +165,64 @@ TEST_F(TriggersTest, DestroyDuringAStepEndsThePairAtOnceAndLaterStepsSendNoExit)
   engine.SetFixedStep(0.04);
   EXPECT_EQ(FrameJournal(),
             (Lines{"Zone.Stay(Ball)", "Zone.Stay(Other)", "Other.Stay(Zone)", "Zone.Stay(Other)", "Other.Stay(Zone)"}));
+}
+
+TEST_F(TriggersTest, ContactsOfALeavingColliderGoAtOnce) {
+  MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  GameObject* ball = MakeSphere("Ball", Vector3(0, 0, 0), 0.5f, false);
+  MakeSphere("Other", Vector3(0.2f, 0, 0), 0.5f, false);
+  engine.Frame();
+  auto& physics = engine.GetSystem<engine::PhysicsSystem>();
+  EXPECT_EQ(physics.contactCount(), 2);
+  ball->GetComponent<SphereCollider>()->SetEnabled(false);
+  // Before any further step.
+  EXPECT_EQ(physics.contactCount(), 1);
+  ASSERT_EQ(physics.Contacts().size(), 1u);
+  EXPECT_EQ(physics.Contacts()[0].second->name(), "Other");
+}
+
+// A collider whose OnDisable leaves out the base class's, which takes it out of the step.
+class ForgetfulBox : public BoxCollider {
+ public:
+  void OnDisable() override {}
+};
+
+TEST_F(TriggersTest, ADestroyedColliderLeavesTheStepEvenWhenItsOnDisableDidNot) {
+  MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  GameObject* forgetful = GameObject::Create("Forgetful");
+  forgetful->AddComponent<ForgetfulBox>();
+  forgetful->AddComponent<TriggerJournal>();
+  EXPECT_EQ(FrameJournal().size(), 4u);
+  GameObject::Destroy(forgetful);
+  engine.Frame();  // freed at its end
+  EXPECT_EQ(FrameJournal(), Lines{});
+  EXPECT_EQ(engine.GetSystem<engine::PhysicsSystem>().contactCount(), 0);
+}
+
+TEST_F(TriggersTest, AStepFromInsideATriggerCallIsSkippedAndLogged) {
+  GameObject* zone = MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  MakeSphere("Ball", Vector3(0, 0, 0), 0.5f, false);
+  engine.Frame();
+  auto& physics = engine.GetSystem<engine::PhysicsSystem>();
+  zone->GetComponent<TriggerJournal>()->onStay = [&](Collider&) { physics.FixedStep(0.02); };
+  engine::LogCapture log;
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Stay(Ball)", "Ball.Stay(Zone)"}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "from inside a trigger call"));
+  EXPECT_EQ(physics.stepCount(), 2);
+}
+
+TEST_F(TriggersTest, ASceneLoadedAtOnceFromATriggerCallEndsTheCallsOfItsObjects) {
+  engine::LogCapture log;  // the load's line
+  GameObject* zone = MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  zone->AddComponent<TriggerJournal>().label = "Zone#2";
+  MakeSphere("Ball", Vector3(0, 0, 0), 0.5f, false);
+  MakeSphere("Other", Vector3(0.3f, 0, 0), 0.5f, false);
+  engine.Frame();
+  // The load frees the zone and both balls while the zone's first behaviour is being called.
+  zone->GetComponent<TriggerJournal>()->onStay = [&](Collider&) { EXPECT_TRUE(engine.LoadSceneNow("Empty")); };
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Stay(Ball)"}));
+  EXPECT_EQ(engine.GetSystem<engine::PhysicsSystem>().contactCount(), 0);
+  EXPECT_EQ(FrameJournal(), Lines{});
 }
 
 TEST_F(TriggersTest, CallsGoInEnableOrderToEveryEnabledBehaviourOfBothObjects) {
@@ -322,6 +382,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriggerShapesTest,
                                        false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A probe just outside a 2 m zone, moved in by one change of its placement or its shape's fields
+// after steps that saw it outside: the step must see each change (none is hidden by the shape it
+// remembers).
+struct ProbeCase {
+  const char* name;
+  bool sphere;  // a sphere of radius 0.5, else a unit box; at x = 1.6, reaching 1.1
+  std::function<void(GameObject& probe, Collider& shape)> change;
+};
+
+class TriggersProbeTest : public TriggersTest, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(TriggersProbeTest, EveryChangeOfPlacementOrShapeReachesTheStep) {
+  MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  GameObject* probe =
+      GetParam().sphere ? MakeSphere("Probe", Vector3(1.6f, 0, 0), 0.5f, false) : MakeBox("Probe", Vector3(1.6f, 0, 0), false);
+  EXPECT_EQ(FrameJournal(), Lines{});
+  EXPECT_EQ(FrameJournal(), Lines{});
+  GetParam().change(*probe, *probe->GetComponent<Collider>());
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Enter(Probe)", "Probe.Enter(Zone)", "Zone.Stay(Probe)", "Probe.Stay(Zone)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TriggersProbeTest,
+    ::testing::Values(
+        ProbeCase{"Moved", false, [](GameObject& o, Collider&) { o.transform().localPosition.x = 1.3f; }},
+        // The unit box turned by 45 degrees reaches 0.71 from its centre along x.
+        ProbeCase{"Turned", false, [](GameObject& o, Collider&) { o.transform().localRotation = engine::math::Euler(0, 45, 0); }},
+        ProbeCase{"Scaled", false, [](GameObject& o, Collider&) { o.transform().localScale = Vector3(2.0f); }},
+        ProbeCase{"CenterMoved", false, [](GameObject&, Collider& c) { c.center = Vector3(-0.5f, 0, 0); }},
+        ProbeCase{"BoxGrown", false, [](GameObject&, Collider& c) { static_cast<BoxCollider&>(c).size = Vector3(2.0f); }},
+        ProbeCase{"SphereGrown", true, [](GameObject&, Collider& c) { static_cast<SphereCollider&>(c).radius = 0.7f; }},
+        ProbeCase{"SphereScaled", true, [](GameObject& o, Collider&) { o.transform().localScale = Vector3(1.0f, 1.5f, 1.0f); }},
+        ProbeCase{"PutUnderAParent", false,
+                  [](GameObject& o, Collider&) {
+                    GameObject* parent = GameObject::Create("Parent");
+                    parent->transform().localPosition = Vector3(-1.0f, 0, 0);
+                    o.transform().SetParent(&parent->transform(), false);
+                  }},
+        ProbeCase{"ParentMoved", true,
+                  [](GameObject& o, Collider&) {
+                    // Under a parent at the origin first (a step sees it there, still outside).
+                    GameObject* parent = GameObject::Create("Parent");
+                    o.transform().SetParent(&parent->transform(), false);
+                    engine::Engine::Instance().Frame();
+                    parent->transform().localPosition = Vector3(-1.0f, 0, 0);
+                  }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(TriggersTest, NegativeRadiusIsReportedOnceAndUsedAsItsSize) {
   engine::LogCapture log;
   MakeBox("Zone", Vector3(0, 0, 0), true);
@@ -330,6 +438,17 @@ TEST_F(TriggersTest, NegativeRadiusIsReportedOnceAndUsedAsItsSize) {
   engine.RunFrames(3);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "SphereCollider on 'Ball': field radius"));
+}
+
+TEST_F(TriggersTest, AColliderOfSizeNaNTouchesNothingAndHidesNoOtherPair) {
+  // Enabled in this order: a zone from x = 1 to 3.5, a box from 5 to 6, the NaN box, and a ball
+  // inside the zone (x 3 to 3.4). An order of the colliders along x that let the NaN stand
+  // between the first two and the ball would end the zone's search at the box.
+  MakeBox("Zone", Vector3(2.25f, 0, 0), true, Vector3(2.5f, 1.0f, 1.0f));
+  MakeBox("Box", Vector3(5.5f, 0, 0), false);
+  MakeBox("NaN", Vector3(4.0f, 0, 0), true, Vector3(std::nanf(""), 1.0f, 1.0f));
+  MakeSphere("Ball", Vector3(3.2f, 0, 0), 0.2f, false);
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Enter(Ball)", "Ball.Enter(Zone)", "Zone.Stay(Ball)", "Ball.Stay(Zone)"}));
 }
 
 TEST_F(TriggersTest, RegisteredTypesCarryTheBaseFields) {
