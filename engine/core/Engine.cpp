@@ -10,10 +10,21 @@
 
 #include <cassert>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
 
 namespace engine {
 
 Engine* Engine::current_ = nullptr;
+
+namespace {
+
+// While the frame's Updates run, the components freed since they began: an Update that loads a
+// scene at once frees objects still waiting on the list, which the rest of the pass must not
+// touch. Shared as the hierarchy's version is: one engine runs at a time.
+std::unordered_set<const Component*>* freedDuringUpdates = nullptr;
+
+}  // namespace
 
 template <typename Fn>
 void Engine::ForEachSystem(Fn&& fn) {
@@ -197,6 +208,7 @@ void Engine::MakePersistent(GameObject* object) {
 }
 
 void Engine::ForgetComponent(Component& c) {
+  if (freedDuringUpdates) freedDuringUpdates->insert(&c);
   scheduler_.Forget(c);
   if (c.startQueued_) {
     std::erase(pendingStart_, &c);
@@ -399,9 +411,24 @@ void Engine::RunUpdates() {
         Reach::Active);
     updateListVersion_ = hierarchyVersion_;
   }
+  // A pass of a frame run from inside an Update notes its frees for the outer pass too.
+  std::unordered_set<const Component*> freed;
+  struct Noting {
+    std::unordered_set<const Component*>& freed;
+    std::unordered_set<const Component*>* outer;
+    explicit Noting(std::unordered_set<const Component*>& set) : freed(set), outer(std::exchange(freedDuringUpdates, &set)) {}
+    ~Noting() {
+      freedDuringUpdates = outer;
+      if (outer) outer->insert(freed.begin(), freed.end());
+    }
+    Noting(const Noting&) = delete;
+    Noting& operator=(const Noting&) = delete;
+  } noting(freed);
   const uint64_t listed = hierarchyVersion_;
   for (size_t i = 0; i < updateList_.size(); ++i) {
     Component* c = updateList_[i];
+    // Freed by an earlier Update of this pass: gone, not to be read.
+    if (!freed.empty() && freed.count(c)) continue;
     if (!c->started_ || c->gameObject_->doomed_) continue;
     // Everything listed sat on an active object; only if this frame's earlier Updates changed
     // the hierarchy may it have been deactivated since.

@@ -169,6 +169,27 @@ TEST_F(LifecycleTest, AnUpdateThatDeactivatesALaterObjectStopsItsUpdateAtOnce) {
   EXPECT_EQ(r.updates, 1);
 }
 
+// An Update that loads a scene at once frees objects still waiting for their Update in the same
+// frame: those are skipped, and the behaviours that outlive the load still run.
+TEST_F(LifecycleTest, AnUpdateThatLoadsASceneAtOnceSkipsWhatItFreedAndRunsTheRest) {
+  struct Loader : engine::Behaviour {
+    void Update() override { EXPECT_TRUE(engine::Engine::Instance().LoadSceneNow("Next")); }
+  };
+  engine::LogCapture log;  // the load's line
+  engine.RegisterScene("S", [](engine::Scene&) {});
+  engine.RegisterScene("Next", [](engine::Scene&) {});
+  ASSERT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
+  GameObject::Create("Loader")->AddComponent<Loader>();
+  GameObject::Create("Gone")->AddComponent<Recorder>();
+  GameObject* kept = GameObject::Create("Kept");
+  kept->AddComponent<Recorder>();
+  GameObject::DontDestroyOnLoad(kept);
+  journal.clear();
+  engine.Frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"Gone.Start", "Kept.Start", "Gone.OnDisable", "Gone.OnDestroy", "Kept.Update"}));
+  EXPECT_EQ(engine.activeScene()->name(), "Next");
+}
+
 TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
   engine.RegisterScene("S", [](engine::Scene&) {});
   ASSERT_TRUE(engine.LoadSceneNow("S")) << engine.lastLoadError();
