@@ -199,4 +199,14 @@ const MeshData& BuiltinMeshes::Get(MeshKind kind) {
   return all[static_cast<int>(kind)];
 }
 
+const Bounds& BuiltinMeshes::LocalBounds(MeshKind kind) {
+  static const std::array<Bounds, kMeshKindCount> all = [] {
+    std::array<Bounds, kMeshKindCount> a;
+    for (int i = 0; i < kMeshKindCount; ++i)
+      for (const MeshVertex& v : Get(static_cast<MeshKind>(i)).vertices) a[i].Add(v.position);
+    return a;
+  }();
+  return all[static_cast<int>(kind)];
+}
+
 }  // namespace engine

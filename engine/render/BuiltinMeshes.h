@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/MathUtil.h"
+#include "engine/render/Frustum.h"
 
 #include <array>
 #include <cstdint>
@@ -46,6 +47,8 @@ class BuiltinMeshes {
   }
   // Every mesh, generated on first use and kept.
   [[nodiscard]] static const MeshData& Get(MeshKind kind);
+  // The box around a mesh's vertices (flat for the plane and the quad).
+  [[nodiscard]] static const Bounds& LocalBounds(MeshKind kind);
 };
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 // FramePlan: everything a backend needs to draw one frame, worked out without any graphics
 // API: the cameras in drawing order with their matrices and lights, the draws, the effects.
+// Each camera lists what it sees, nearest first: the chunks of the static batches and the moving
+// renderers whose boxes reach its view (see Frustum.h), each with the camera's point lights
+// that reach it.
 #pragma once
 
 #include "engine/core/MathUtil.h"
 #include "engine/render/BuiltinMeshes.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
 #include "engine/render/ViewportRect.h"
 
@@ -12,6 +16,7 @@
 #include <glm/mat4x4.hpp>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -45,7 +50,26 @@ struct FogSettings {
 struct PostSettings {
   float vignette = 0.0f;
   float chromaticAberration = 0.0f;
-  bool active() const { return vignette > 0.0f || chromaticAberration > 0.0f; }
+  // Below these an effect moves no pixel by as much as half a step of 255, so the pass is left
+  // out: the vignette darkens by at most 1.6 x its intensity, and the colour fringes shift by at
+  // most 1.5 % of the view's width x theirs (under 0.03 pixel at 3840 pixels across).
+  static constexpr float kUnseenVignette = 0.001f;
+  static constexpr float kUnseenChromaticAberration = 0.00005f;
+  // Whether the effect pass changes the picture.
+  [[nodiscard]] bool active() const { return vignette >= kUnseenVignette || chromaticAberration >= kUnseenChromaticAberration; }
+};
+
+// One thing a camera sees: a chunk of a static batch, or a moving renderer.
+struct VisibleDraw {
+  // Static: the batch and its chunk (StaticBatcher::batches()). Moving: `index` into
+  // FramePlan::dynamics, `batch` unused.
+  uint32_t batch = 0;
+  uint32_t index = 0;
+  // Bit i is set when the pass's point light i reaches the draw's box; a light that does not
+  // adds nothing to any of its points, so the backend may leave it out.
+  uint32_t lights = 0;
+  // From the camera to the centre of the draw's box: the drawing order, nearest first.
+  float distance = 0.0f;
 };
 
 struct CameraPass {
@@ -58,6 +82,10 @@ struct CameraPass {
   CameraClear clear = CameraClear::SolidColor;
   Color background{};
   LightSet lights;
+  Frustum frustum;
+  std::vector<VisibleDraw> statics;   // nearest first
+  std::vector<VisibleDraw> dynamics;  // nearest first
+  int culled = 0;                     // chunks and moving renderers left out, outside the view
 };
 
 struct DynamicDraw {
@@ -68,6 +96,7 @@ struct DynamicDraw {
   glm::mat3 normalMatrix{1.0f};
   // A negative scale turns the triangles' winding around.
   bool mirrored = false;
+  Bounds bounds;  // world space
 };
 
 struct FramePlan {

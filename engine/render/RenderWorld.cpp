@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -89,11 +90,55 @@ PostSettings RenderWorld::CurrentPost() const {
   return post;
 }
 
+void RenderWorld::ListVisible(CameraPass& pass, const FramePlan& plan) const {
+  pass.frustum = culling ? Frustum::FromViewProjection(pass.viewProjection) : Frustum{};
+  const LightSet& lights = pass.lights;
+  auto visible = [&](const Bounds& box, uint32_t batch, uint32_t index, std::vector<VisibleDraw>& into) {
+    if (!pass.frustum.Intersects(box)) {
+      ++pass.culled;
+      return;
+    }
+    VisibleDraw d{batch, index, 0, glm::length(box.centre() - pass.position)};
+    if (!std::isfinite(d.distance)) d.distance = std::numeric_limits<float>::max();
+    for (int i = 0; i < lights.pointCount; ++i)
+      if (box.ReachedBy(lights.points[i].position, lights.points[i].range)) d.lights |= 1u << i;
+    into.push_back(d);
+  };
+  const auto& batches = batcher_.batches();
+  for (size_t b = 0; b < batches.size(); ++b)
+    for (size_t c = 0; c < batches[b].chunks.size(); ++c)
+      visible(batches[b].chunks[c].bounds, static_cast<uint32_t>(b), static_cast<uint32_t>(c), pass.statics);
+  for (size_t i = 0; i < plan.dynamics.size(); ++i) visible(plan.dynamics[i].bounds, 0, static_cast<uint32_t>(i), pass.dynamics);
+  auto nearer = [](const VisibleDraw& a, const VisibleDraw& b) { return a.distance < b.distance; };
+  std::stable_sort(pass.statics.begin(), pass.statics.end(), nearer);
+  std::stable_sort(pass.dynamics.begin(), pass.dynamics.end(), nearer);
+}
+
 void RenderWorld::BuildFrame(int width, int height, FramePlan& out) {
   out.width = width;
   out.height = height;
   out.cameras.clear();
   out.dynamics.clear();
+
+  staticScratch_.clear();
+  for (const MeshRenderer* r : renderers_) {
+    if (!r->enabled()) continue;
+    if (r->isStatic) {
+      staticScratch_.push_back(r);
+      continue;
+    }
+    DynamicDraw d;
+    d.renderer = r;
+    d.mesh = r->ResolvedMesh();
+    d.material = Material::Of(*r);
+    d.model = r->transform().localToWorldMatrix();
+    glm::mat3 linear(d.model);
+    d.normalMatrix = glm::transpose(glm::inverse(linear));
+    d.mirrored = glm::determinant(linear) < 0.0f;
+    d.bounds = BuiltinMeshes::LocalBounds(d.mesh).Transformed(d.model);
+    out.dynamics.push_back(std::move(d));
+  }
+  batcher_.Update(staticScratch_);
 
   const Camera* mainCamera = Camera::main();
   bool mainDrawn = false;
@@ -112,32 +157,14 @@ void RenderWorld::BuildFrame(int width, int height, FramePlan& out) {
     pass.clear = c->clearMode();
     pass.background = c->backgroundColor;
     pass.lights = SelectLights(pass.position);
+    ListVisible(pass, out);
     if (c == mainCamera) {
       out.postViewport = pass.viewport;
       mainDrawn = true;
     }
-    out.cameras.push_back(pass);
+    out.cameras.push_back(std::move(pass));
   }
   if (!mainDrawn) out.postViewport = out.cameras.empty() ? PixelRect{0, 0, width, height} : out.cameras.back().viewport;
-
-  staticScratch_.clear();
-  for (const MeshRenderer* r : renderers_) {
-    if (!r->enabled()) continue;
-    if (r->isStatic) {
-      staticScratch_.push_back(r);
-      continue;
-    }
-    DynamicDraw d;
-    d.renderer = r;
-    d.mesh = r->ResolvedMesh();
-    d.material = Material::Of(*r);
-    d.model = r->transform().localToWorldMatrix();
-    glm::mat3 linear(d.model);
-    d.normalMatrix = glm::transpose(glm::inverse(linear));
-    d.mirrored = glm::determinant(linear) < 0.0f;
-    out.dynamics.push_back(std::move(d));
-  }
-  batcher_.Update(staticScratch_);
 
   out.fog.enabled = RenderSettings::fog;
   out.fog.color = Rgb(RenderSettings::fogColor);

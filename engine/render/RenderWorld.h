@@ -45,12 +45,19 @@ class RenderWorld : public System {
   void BuildFrame(int width, int height, FramePlan& out);
   const StaticBatcher& batcher() const { return batcher_; }
 
+  // Each camera draws only what reaches its view; off, every camera lists everything (to compare
+  // pictures with and without it).
+  bool culling = true;
+
  private:
   std::vector<Camera*> cameras_;
   std::vector<MeshRenderer*> renderers_;
   std::vector<Light*> lights_;
   std::vector<Volume*> volumes_;
   StaticBatcher batcher_;
+  // Fills the pass's lists of what it sees from the batches and the frame's moving renderers.
+  void ListVisible(CameraPass& pass, const FramePlan& plan) const;
+
   std::vector<const MeshRenderer*> staticScratch_;
 };
 

@@ -18,6 +18,7 @@ struct RenderStats {
   int staticBatches = 0;
   int dynamicDraws = 0;
   int canvases = 0;
+  int culled = 0;           // static chunks, moving renderers and world-space canvases left out, outside a camera's view
   int textsRasterised = 0;  // texts rendered anew this frame (the rest came from the cache)
 };
 

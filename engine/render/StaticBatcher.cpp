@@ -8,7 +8,9 @@
 #include <glm/mat3x3.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -36,17 +38,48 @@ bool StaticBatcher::Update(const std::vector<const MeshRenderer*>& renderers) {
 
 void StaticBatcher::Rebuild() {
   batches_.clear();
+  // Per batch, its cells in the order they first appear, each with its renderers in order.
+  using CellKey = std::array<int, 3>;
+  struct Cell {
+    CellKey key;
+    std::vector<const Entry*> entries;
+  };
+  std::vector<std::vector<Cell>> cells;
   for (const Entry& e : entries_) {
-    StaticBatch* batch = nullptr;
-    for (StaticBatch& b : batches_)
-      if (b.material == e.material) batch = &b;
-    if (!batch) {
-      batches_.push_back(StaticBatch{e.material, {}, 0});
-      batch = &batches_.back();
+    size_t b = 0;
+    while (b < batches_.size() && !(batches_[b].material == e.material)) ++b;
+    if (b == batches_.size()) {
+      batches_.push_back(StaticBatch{e.material, {}, 0, {}});
+      cells.emplace_back();
     }
-    Append(batch->mesh, BuiltinMeshes::Get(e.mesh), e.world, e.material.textureScale, kMaxEdge,
-           BuiltinMeshes::HasQuadFaces(e.mesh));
-    ++batch->rendererCount;
+    const Vector3 centre = BuiltinMeshes::LocalBounds(e.mesh).Transformed(e.world).centre();
+    CellKey key{std::numeric_limits<int>::min(), 0, 0};  // where a broken transform puts it
+    if (std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(centre.z)) {
+      const Vector3 cell = glm::floor(glm::clamp(centre / kChunkSize, Vector3(-1e6f), Vector3(1e6f)));
+      key = {static_cast<int>(cell.x), static_cast<int>(cell.y), static_cast<int>(cell.z)};
+    }
+    std::vector<Cell>& batchCells = cells[b];
+    auto it = std::find_if(batchCells.begin(), batchCells.end(), [&](const Cell& c) { return c.key == key; });
+    if (it == batchCells.end()) it = batchCells.insert(batchCells.end(), Cell{key, {}});
+    it->entries.push_back(&e);
+  }
+  for (size_t b = 0; b < batches_.size(); ++b) {
+    StaticBatch& batch = batches_[b];
+    for (const Cell& cell : cells[b]) {
+      StaticChunk chunk;
+      chunk.firstIndex = static_cast<uint32_t>(batch.mesh.indices.size());
+      chunk.firstVertex = static_cast<uint32_t>(batch.mesh.vertices.size());
+      for (const Entry* e : cell.entries) {
+        Append(batch.mesh, BuiltinMeshes::Get(e->mesh), e->world, e->material.textureScale, kMaxEdge,
+               BuiltinMeshes::HasQuadFaces(e->mesh));
+        ++batch.rendererCount;
+      }
+      chunk.indexCount = static_cast<uint32_t>(batch.mesh.indices.size()) - chunk.firstIndex;
+      chunk.vertexCount = static_cast<uint32_t>(batch.mesh.vertices.size()) - chunk.firstVertex;
+      for (uint32_t v = chunk.firstVertex; v < chunk.firstVertex + chunk.vertexCount; ++v)
+        chunk.bounds.Add(batch.mesh.vertices[v].position);
+      if (chunk.indexCount > 0) batch.chunks.push_back(chunk);
+    }
   }
   ++version_;
 }

@@ -3,10 +3,12 @@
 // static renderer comes or goes, moves, or changes its mesh or material. Flat faces longer
 // than kMaxEdge are cut into a grid of smaller ones, so that light worked out at the vertices
 // (what the batches get, being cheap on software GL) still shows the pool under a lamp on a
-// big floor.
+// big floor. Inside a batch the renderers are kept together by where they stand, in chunks of a
+// few metres with a box each, so that a camera draws only the chunks in its view.
 #pragma once
 
 #include "engine/render/BuiltinMeshes.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
 
 #include <glm/mat4x4.hpp>
@@ -18,10 +20,21 @@ namespace engine {
 
 class MeshRenderer;
 
+// The renderers of one batch whose centres share a cell of kChunkSize metres: a run of the
+// batch's indices and the vertices they use, one after the other.
+struct StaticChunk {
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+  uint32_t firstVertex = 0;
+  uint32_t vertexCount = 0;
+  Bounds bounds;  // of its vertices, in world space
+};
+
 struct StaticBatch {
   Material material;
   MeshData mesh;  // world space, texture scale applied to the coordinates
   int rendererCount = 0;
+  std::vector<StaticChunk> chunks;  // together they hold the whole mesh, in order
 };
 
 class StaticBatcher {
@@ -35,6 +48,8 @@ class StaticBatcher {
   // Longest side of a flat face's grid cell, in metres, and the most pieces a side is cut into.
   static constexpr float kMaxEdge = 1.0f;
   static constexpr int kMaxCuts = 24;
+  // The side of the cells the renderers are gathered in, in metres.
+  static constexpr float kChunkSize = 3.0f;
 
   // Adds one mesh, placed by `world`, to a batch mesh. With `quadFaces` (see
   // BuiltinMeshes::HasQuadFaces) each face whose world-space sides exceed `maxEdge` becomes a

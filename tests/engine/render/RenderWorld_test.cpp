@@ -245,6 +245,9 @@ TEST_F(RenderWorldTest, EffectsTakeTheStrongestEnabledVolumeClampedToOne) {
       {"a profile without a vignette", 0, 0, 0.9f, 0, false, 0, 0, false},
       {"above one is clamped", 3.0f, 0, 0, 0, true, 1.0f, 0, true},
       {"below zero and NaN are nothing", -1.0f, std::nanf(""), 0, 0, true, 0, 0, false},
+      {"too faint to move a pixel: the pass is skipped", 0.0009f, 0.00004f, 0, 0, true, 0.0009f, 0.00004f, false},
+      {"a faint vignette that shows", 0.002f, 0, 0, 0, true, 0.002f, 0, true},
+      {"faint colour fringes that show", 0, 0.0002f, 0, 0, true, 0, 0.0002f, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
