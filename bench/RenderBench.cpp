@@ -1,10 +1,10 @@
 // Benchmarks of the renderer on a real window: a frame of a furnished classroom (about 150
 // mesh renderers, lights, an interface) beside an empty frame (clear, copy and swap) on a
 // window of the same size, so the cost of the scene stands apart from the cost of presenting.
-// The shipped hall of the last exam (Level_4, about 50 pupils) is measured the same way, from
-// the player's seat in free look.
-// Set CRIBSHEET_BENCH_SCREENSHOT to a PNG path to keep a picture of the room (the hall's picture
-// goes beside it with "_hall" before the extension).
+// The shipped first classroom (Level_1) and the hall of the last exam (Level_4, about 50 pupils)
+// are measured the same way, from the player's seat in free look.
+// Set CRIBSHEET_BENCH_SCREENSHOT to a PNG path to keep a picture of the room (the shipped rooms'
+// pictures go beside it with "_level1" and "_hall" before the extension).
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -235,26 +235,34 @@ void ClassroomFrame(benchmark::State& state) {
 }
 BENCHMARK(ClassroomFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void HallFrame(benchmark::State& state) {
-  Rig rig("Level_4");
+// A shipped exam from the player's seat in free look; `tag` goes before the screenshot's extension.
+void ShippedFrame(benchmark::State& state, const char* scene, const char* tag) {
+  Rig rig(scene);
   if (!rig.ok) {
-    state.SkipWithError(("no hall: " + rig.error).c_str());
+    state.SkipWithError(("no " + std::string(scene) + ": " + rig.error).c_str());
     return;
   }
   if (const char* shot = std::getenv("CRIBSHEET_BENCH_SCREENSHOT")) {
     std::string path = shot;
     const size_t dot = path.rfind('.');
-    path.insert(dot == std::string::npos ? path.size() : dot, "_hall");
+    path.insert(dot == std::string::npos ? path.size() : dot, tag);
     if (engine::Status saved = rig.platform->SaveScreenshot(path); !saved) engine::Log::Error("{}", saved.error());
   }
   double cpu = ProcessCpuSeconds();
   for (auto _ : state) {
-    // A lost exam hides the teacher; the hall is measured with the exam going on.
+    // A lost exam hides the teacher; the room is measured with the exam going on.
     game::PlayerMode::isGameOver = false;
     rig.engine.Frame();
   }
   Report(state, rig, ProcessCpuSeconds() - cpu);
 }
+
+// The first exam's classroom.
+void Level1Frame(benchmark::State& state) { ShippedFrame(state, "Level_1", "_level1"); }
+BENCHMARK(Level1Frame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The hall of the last exam, the largest room.
+void HallFrame(benchmark::State& state) { ShippedFrame(state, "Level_4", "_hall"); }
 BENCHMARK(HallFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

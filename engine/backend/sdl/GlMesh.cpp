@@ -65,4 +65,13 @@ void GlMesh::Draw() const {
   glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
 }
 
+void GlMesh::DrawRange(uint32_t first, uint32_t count, uint32_t firstVertex, uint32_t lastVertex) const {
+  if (!count || first + count > static_cast<uint32_t>(count_)) return;
+  glBindVertexArray(vao_);
+  // GL takes the offset into the bound index buffer as a pointer.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  const auto* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t));
+  glDrawRangeElements(GL_TRIANGLES, firstVertex, lastVertex, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offset);
+}
+
 }  // namespace engine

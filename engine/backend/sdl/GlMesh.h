@@ -6,6 +6,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
+
 namespace engine {
 
 class GlMesh {
@@ -20,6 +22,8 @@ class GlMesh {
   // Replaces the buffers' contents; attribute locations 0 position, 1 normal, 2 uv.
   void Upload(const MeshData& mesh);
   void Draw() const;
+  // `count` indices from `first` on, which use only the vertices firstVertex..lastVertex.
+  void DrawRange(uint32_t first, uint32_t count, uint32_t firstVertex, uint32_t lastVertex) const;
   GLsizei indexCount() const { return count_; }
 
  private:

@@ -1,4 +1,4 @@
-// GlRenderer: the passes of a frame and the state each one needs.
+// GlRenderer: the passes of a frame, where each one draws, and the state each one needs.
 #include "engine/backend/sdl/GlRenderer.h"
 
 #include "engine/backend/sdl/GlShaders.h"
@@ -16,6 +16,26 @@
 #include <cstring>
 
 namespace engine {
+namespace {
+
+// Whether a camera's own clear paints every pixel of the frame (then the frame needs no clear
+// of its own first).
+bool ClearsWholeFrame(const CameraPass& pass, int width, int height) {
+  const PixelRect& v = pass.viewport;
+  return pass.clear == CameraClear::SolidColor && v.x <= 0 && v.y <= 0 && v.x + v.width >= width && v.y + v.height >= height;
+}
+
+// The box around a world-space canvas's items, in world space.
+Bounds CanvasBounds(const UiCanvasDraw& canvas) {
+  Bounds local;
+  for (const UiDrawItem& item : canvas.items) {
+    local.Add(Vector3(item.rect.x, item.rect.y, 0.0f));
+    local.Add(Vector3(item.rect.x + item.rect.w, item.rect.y + item.rect.h, 0.0f));
+  }
+  return local.Transformed(canvas.canvasToWorld);
+}
+
+}  // namespace
 
 GlRenderer::GlRenderer(SdlPlatform& platform) : platform_(platform), window_(platform.window()) {}
 
@@ -24,11 +44,11 @@ GlRenderer::~GlRenderer() {
 }
 
 Status GlRenderer::Init(const std::string& fontPath) {
-  if (Status s = vertexLit_.Build(true); !s) return s;
-  if (Status s = pixelLit_.Build(false); !s) return s;
-  if (Status s = depth_.Build("depth", GlShaders::kDepthVertex, GlShaders::kDepthFragment, {"aPosition"}); !s) return s;
-  depthModel_ = depth_.Location("uModel");
-  depthViewProjection_ = depth_.Location("uViewProjection");
+  for (int k = 0; k < kLitKinds; ++k) {
+    const bool vertexLights = k == kVertexTextured || k == kVertexPlain;
+    const bool textured = k == kVertexTextured || k == kPixelTextured;
+    if (Status s = lit_[k].Build(vertexLights, textured); !s) return s;
+  }
   if (Status s = effects_.Build("effects", GlShaders::kEffectsVertex, GlShaders::kEffectsFragment, {}); !s) return s;
   effects_.Use();
   effects_.Set("uScene", 0);
@@ -48,6 +68,19 @@ Status GlRenderer::Init(const std::string& fontPath) {
     return s;
   GLenum glError = glGetError();
   if (glError != GL_NO_ERROR) return Status::Fail("GL error " + std::to_string(glError) + " while setting up the renderer");
+
+  // Frames go straight to the window only if it can hold their depth.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint depthType = GL_NONE, depthBits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+  if (depthType != GL_NONE)
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  // A driver that cannot say is taken at its word of having none.
+  while (glGetError() != GL_NO_ERROR) {
+    depthBits = 0;
+  }
+  windowDepth_ = depthBits >= 16;
+  if (!windowDepth_) Log::Info("renderer: the window has no depth buffer; frames are drawn offscreen and copied");
   ready_ = true;
   return Status::Ok();
 }
@@ -64,6 +97,11 @@ const GlTexture* GlRenderer::Texture(const std::string& name) {
   return it->second.id() ? &it->second : nullptr;
 }
 
+int GlRenderer::TextureLevels(const std::string& look) {
+  const GlTexture* t = Texture(look);
+  return t ? t->Levels() : 0;
+}
+
 void GlRenderer::UploadBatches() {
   const StaticBatcher& batcher = Engine::Instance().GetSystem<RenderWorld>().batcher();
   if (batcher.version() == batchVersion_) return;
@@ -72,11 +110,15 @@ void GlRenderer::UploadBatches() {
   for (size_t i = 0; i < batches_.size(); ++i) batches_[i].Upload(batcher.batches()[i].mesh);
 }
 
-Status GlRenderer::LitProgram::Build(bool vertexLights) {
+Status GlRenderer::LitProgram::Build(bool vertexLights, bool withTexture) {
   std::vector<const char*> defines;
   if (vertexLights) defines.push_back("VERTEX_LIGHTS");
-  if (Status s = program.Build(vertexLights ? "lit (vertex lights)" : "lit (pixel lights)", GlShaders::kLitVertex.c_str(),
-                               GlShaders::kLitFragment.c_str(), {"aPosition", "aNormal", "aUv"}, defines);
+  if (withTexture) defines.push_back("TEXTURED");
+  textured = withTexture;
+  const std::string name =
+      std::string("lit (") + (vertexLights ? "vertex" : "pixel") + " lights" + (withTexture ? ", textured" : "") + ")";
+  if (Status s = program.Build(name.c_str(), GlShaders::kLitVertex.c_str(), GlShaders::kLitFragment.c_str(),
+                               {"aPosition", "aNormal", "aUv"}, defines);
       !s)
     return s;
   GlProgram& p = program;
@@ -97,49 +139,125 @@ Status GlRenderer::LitProgram::Build(bool vertexLights) {
   fogColor = p.Location("uFogColor");
   fog = p.Location("uFog");
   p.Use();
-  p.Set("uTexture", 0);
+  if (withTexture) p.Set("uTexture", 0);
   return Status::Ok();
 }
 
-void GlRenderer::SetMaterial(LitProgram& p, const Material& m, Vector2 uvScale) {
+void GlRenderer::SetMaterial(LitProgram& p, LitState& state, const Material& m, Vector2 uvScale) {
+  state.material = &m;
   glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
   glUniform3f(p.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
   glUniform2f(p.uvScale, uvScale.x, uvScale.y);
-  const GlTexture* t = m.texture.empty() ? nullptr : Texture(m.texture);
-  (t ? *t : white_).Bind(0);
+  if (p.textured) {
+    const GlTexture* t = m.texture.empty() ? nullptr : Texture(m.texture);
+    (t ? *t : white_).Bind(0);
+  }
 }
 
 void GlRenderer::SetCamera(LitProgram& p, const CameraPass& pass) {
-  p.program.Use();
   glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
   const LightSet& l = pass.lights;
   glUniform3f(p.ambient, l.ambient.x, l.ambient.y, l.ambient.z);
   glUniform3f(p.lightDirection, l.directionToLight.x, l.directionToLight.y, l.directionToLight.z);
   Vector3 dirColor = l.hasDirectional ? l.directionalColor : Vector3(0.0f);
   glUniform3f(p.lightColor, dirColor.x, dirColor.y, dirColor.z);
-  glUniform1i(p.pointCount, l.pointCount);
-  if (l.pointCount > 0) {
-    float pos[kMaxPointLights * 3], col[kMaxPointLights * 3], range[kMaxPointLights];
-    for (int i = 0; i < l.pointCount; ++i) {
-      std::memcpy(&pos[i * 3], &l.points[i].position[0], sizeof(float) * 3);
-      std::memcpy(&col[i * 3], &l.points[i].color[0], sizeof(float) * 3);
-      range[i] = l.points[i].range;
-    }
-    glUniform3fv(p.pointPosition, l.pointCount, pos);
-    glUniform3fv(p.pointColor, l.pointCount, col);
-    glUniform1fv(p.pointRange, l.pointCount, range);
-  }
   glUniform3f(p.cameraPosition, pass.position.x, pass.position.y, pass.position.z);
   glUniform3f(p.fogColor, plan_.fog.color.x, plan_.fog.color.y, plan_.fog.color.z);
   glUniform3f(p.fog, plan_.fog.start, plan_.fog.end, plan_.fog.enabled ? 1.0f : 0.0f);
 }
 
-void GlRenderer::DrawCamera(const CameraPass& pass, const UiDrawList* ui) {
+void GlRenderer::SetPointLights(LitProgram& p, const LightSet& lights, uint32_t mask) {
+  // In the pass's order, so that the sums come out as with all of them.
+  float pos[kMaxPointLights * 3], col[kMaxPointLights * 3], range[kMaxPointLights];
+  int n = 0;
+  for (int i = 0; i < lights.pointCount; ++i) {
+    if (!(mask & (1u << i))) continue;
+    std::memcpy(&pos[n * 3], &lights.points[i].position[0], sizeof(float) * 3);
+    std::memcpy(&col[n * 3], &lights.points[i].color[0], sizeof(float) * 3);
+    range[n] = lights.points[i].range;
+    ++n;
+  }
+  glUniform1i(p.pointCount, n);
+  if (n > 0) {
+    glUniform3fv(p.pointPosition, n, pos);
+    glUniform3fv(p.pointColor, n, col);
+    glUniform1fv(p.pointRange, n, range);
+  }
+}
+
+GlRenderer::LitProgram& GlRenderer::UseLit(LitKind kind, const CameraPass& pass) {
+  LitProgram& p = lit_[kind];
+  if (currentLit_ != kind) {
+    p.program.Use();
+    currentLit_ = kind;
+  }
+  if (!litState_[kind].camera) {
+    SetCamera(p, pass);
+    litState_[kind].camera = true;
+  }
+  return p;
+}
+
+void GlRenderer::DrawStatic(const CameraPass& pass, const VisibleDraw& d) {
+  if (!frameBatches_) return;
+  const std::vector<StaticBatch>& batches = *frameBatches_;
+  if (d.batch >= batches.size() || d.batch >= batches_.size() || d.index >= batches[d.batch].chunks.size()) return;
+  const StaticBatch& batch = batches[d.batch];
+  const bool textured = !batch.material.texture.empty() && Texture(batch.material.texture);
+  const LitKind kind = textured ? kVertexTextured : kVertexPlain;
+  LitProgram& p = UseLit(kind, pass);
+  LitState& state = litState_[kind];
+  if (!state.identityModel) {
+    // Static batches are already in world space.
+    const glm::mat4 identity(1.0f);
+    const glm::mat3 identity3(1.0f);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &identity3[0][0]);
+    state.identityModel = true;
+  }
+  if (state.material != &batch.material) SetMaterial(p, state, batch.material, Vector2(1.0f));
+  if (state.lights != d.lights) {
+    SetPointLights(p, pass.lights, d.lights);
+    state.lights = d.lights;
+  }
+  const StaticChunk& c = batch.chunks[d.index];
+  batches_[d.batch].DrawRange(c.firstIndex, c.indexCount, c.firstVertex, c.firstVertex + c.vertexCount - 1);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawDynamic(const CameraPass& pass, const VisibleDraw& v) {
+  if (v.index >= plan_.dynamics.size()) return;
+  const DynamicDraw& d = plan_.dynamics[v.index];
+  // Flat faces that no point light reaches and no fog touches take the same light at every
+  // point: worked out per vertex, they look just as they do per pixel.
+  const bool textured = !d.material.texture.empty() && Texture(d.material.texture);
+  const float farthest = v.distance + 0.5f * glm::length(d.bounds.max - d.bounds.min);
+  const bool flatLight =
+      v.lights == 0 && BuiltinMeshes::HasQuadFaces(d.mesh) && (!plan_.fog.enabled || farthest < plan_.fog.start);
+  const LitKind kind = flatLight ? (textured ? kVertexTextured : kVertexPlain) : (textured ? kPixelTextured : kPixelPlain);
+  LitProgram& p = UseLit(kind, pass);
+  LitState& state = litState_[kind];
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
+  glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &d.normalMatrix[0][0]);
+  state.identityModel = false;
+  if (state.material != &d.material) SetMaterial(p, state, d.material, d.material.textureScale);
+  if (state.lights != v.lights) {
+    SetPointLights(p, pass.lights, v.lights);
+    state.lights = v.lights;
+  }
+  // A negative scale turns the winding around.
+  glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+  meshes_[static_cast<int>(d.mesh)].Draw();
+  glFrontFace(GL_CW);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawCamera(const CameraPass& pass, const UiDrawList* ui, int frameWidth, int frameHeight) {
   const PixelRect& vp = pass.viewport;
   glViewport(vp.x, vp.y, vp.width, vp.height);
-  // The scissor keeps the clear inside the viewport's part of the window.
+  // The scissor keeps the clear inside the viewport's part of the frame.
   int sx = std::max(vp.x, 0), sy = std::max(vp.y, 0);
-  int sw = std::min(vp.x + vp.width, targets_.width()) - sx, sh = std::min(vp.y + vp.height, targets_.height()) - sy;
+  int sw = std::min(vp.x + vp.width, frameWidth) - sx, sh = std::min(vp.y + vp.height, frameHeight) - sy;
   glEnable(GL_SCISSOR_TEST);
   glScissor(sx, sy, std::max(sw, 0), std::max(sh, 0));
   glDepthMask(GL_TRUE);
@@ -149,6 +267,7 @@ void GlRenderer::DrawCamera(const CameraPass& pass, const UiDrawList* ui) {
   } else if (pass.clear == CameraClear::Depth) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+  stats_.culled += pass.culled;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -158,72 +277,132 @@ void GlRenderer::DrawCamera(const CameraPass& pass, const UiDrawList* ui) {
   // The meshes wind clockwise seen from the front (see BuiltinMeshes.h).
   glFrontFace(GL_CW);
 
-  // Depth first: the lit pass then shades each pixel once, which matters most on software GL
-  // where shading is the bulk of the frame.
-  depth_.Use();
-  glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, &pass.viewProjection[0][0]);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  DrawBatches(nullptr);
-  DrawDynamics(nullptr);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
-  SetCamera(vertexLit_, pass);
-  DrawBatches(&vertexLit_);
-  if (!plan_.dynamics.empty()) {
-    SetCamera(pixelLit_, pass);
-    DrawDynamics(&pixelLit_);
+  // Nearest first, static and moving together: what is hidden then fails the depth test before
+  // it is shaded, which matters most on software GL, where shading is the bulk of the frame.
+  litState_ = {};
+  currentLit_ = kLitKinds;
+  auto s = pass.statics.begin(), d = pass.dynamics.begin();
+  while (s != pass.statics.end() || d != pass.dynamics.end()) {
+    if (d == pass.dynamics.end() || (s != pass.statics.end() && s->distance <= d->distance))
+      DrawStatic(pass, *s++);
+    else
+      DrawDynamic(pass, *d++);
   }
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
+  currentLit_ = kLitKinds;
 
-  // World-space canvases: depth-tested against the scene, blended, drawn in their order.
-  if (ui) {
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_LEQUAL);
-    // A canvas laid on a surface (the sheet on the desk) wins the tie with it.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -4.0f);
-    for (const UiCanvasDraw& c : ui->canvases) {
-      if (c.mode != UiRenderMode::WorldSpace) continue;
-      stats_.drawCalls += ui_.Draw(c, pass.viewProjection * c.canvasToWorld, stats_.textsRasterised);
-      ++stats_.canvases;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDepthMask(GL_TRUE);
-  }
+  if (ui) DrawWorldCanvases(pass, *ui);
   glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::DrawBatches(LitProgram* lit) {
-  // Static batches are already in world space.
-  const glm::mat4 identity(1.0f);
-  const glm::mat3 identity3(1.0f);
-  glUniformMatrix4fv(lit ? lit->model : depthModel_, 1, GL_FALSE, &identity[0][0]);
-  if (lit) glUniformMatrix3fv(lit->normalMatrix, 1, GL_FALSE, &identity3[0][0]);
-  const auto& batches = Engine::Instance().GetSystem<RenderWorld>().batcher().batches();
-  for (size_t i = 0; i < batches.size() && i < batches_.size(); ++i) {
-    if (lit) SetMaterial(*lit, batches[i].material, Vector2(1.0f));
-    batches_[i].Draw();
-    ++stats_.drawCalls;
+void GlRenderer::DrawWorldCanvases(const CameraPass& pass, const UiDrawList& ui) {
+  // Depth-tested against the scene, blended, drawn in their order; those out of view are left out.
+  bool started = false;
+  for (const UiCanvasDraw& c : ui.canvases) {
+    if (c.mode != UiRenderMode::WorldSpace || c.items.empty()) continue;
+    if (!pass.frustum.Intersects(CanvasBounds(c))) {
+      ++stats_.culled;
+      continue;
+    }
+    if (!started) {
+      started = true;
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      glDepthFunc(GL_LEQUAL);
+      // A canvas laid on a surface (the sheet on the desk) wins the tie with it.
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1.0f, -4.0f);
+    }
+    stats_.drawCalls += ui_.Draw(c, pass.viewProjection * c.canvasToWorld, stats_.textsRasterised);
+    ++stats_.canvases;
+  }
+  if (started) {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
   }
 }
 
-void GlRenderer::DrawDynamics(LitProgram* lit) {
-  for (const DynamicDraw& d : plan_.dynamics) {
-    glFrontFace(d.mirrored ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(lit ? lit->model : depthModel_, 1, GL_FALSE, &d.model[0][0]);
-    if (lit) {
-      glUniformMatrix3fv(lit->normalMatrix, 1, GL_FALSE, &d.normalMatrix[0][0]);
-      SetMaterial(*lit, d.material, d.material.textureScale);
-    }
-    meshes_[static_cast<int>(d.mesh)].Draw();
-    ++stats_.drawCalls;
+void GlRenderer::DrawEffects(int width, int height) {
+  effects_.Use();
+  effects_.Set("uFrameSize", glm::vec2(width, height));
+  const PixelRect& v = plan_.postViewport;
+  effects_.Set("uViewport", glm::vec4(v.x, v.y, std::max(v.width, 1), std::max(v.height, 1)));
+  effects_.Set("uVignette", plan_.post.vignette);
+  effects_.Set("uChromatic", plan_.post.chromaticAberration);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, targets_.sceneColor());
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawScreenCanvases(const UiDrawList& ui, int width, int height) {
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const glm::mat4 screen = GlUiPainter::ScreenMatrix(width, height);
+  for (const UiCanvasDraw& c : ui.canvases) {
+    if (c.mode != UiRenderMode::ScreenSpaceOverlay) continue;
+    stats_.drawCalls += ui_.Draw(c, screen, stats_.textsRasterised);
+    ++stats_.canvases;
   }
-  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+}
+
+GLuint GlRenderer::DrawFrame(bool toWindow, const UiDrawList* ui) {
+  const int w = plan_.width, h = plan_.height;
+  // The batches the plan was made with (the batcher changes them only when it plans a frame).
+  auto* world = Engine::Instance().FindSystem<RenderWorld>();
+  frameBatches_ = world ? &world->batcher().batches() : nullptr;
+  const bool effects = plan_.post.active() && !plan_.cameras.empty();
+  const GLuint sceneTarget = toWindow && !effects ? 0 : targets_.sceneFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  // Black outside every camera's viewport, unless the first camera paints it all anyway.
+  if (plan_.cameras.empty() || !ClearsWholeFrame(plan_.cameras.front(), w, h)) {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (const CameraPass& pass : plan_.cameras) DrawCamera(pass, ui, w, h);
+
+  GLuint finished = sceneTarget;
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  if (effects) {
+    finished = toWindow ? 0 : targets_.effectsFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, finished);
+    DrawEffects(w, h);
+  }
+  if (ui) DrawScreenCanvases(*ui, w, h);
+  return finished;
+}
+
+void GlRenderer::KeepInterface(const UiDrawList* ui) {
+  keptUiValid_ = ui != nullptr;
+  if (!ui) return;
+  keptUi_ = *ui;
+  // The texts' characters belong to their components, which may change before the frame is
+  // drawn again: the copy keeps its own.
+  size_t texts = 0;
+  for (const UiCanvasDraw& c : keptUi_.canvases)
+    texts += static_cast<size_t>(
+        std::count_if(c.items.begin(), c.items.end(), [](const UiDrawItem& i) { return i.kind == UiDrawKind::Text; }));
+  keptTexts_.resize(texts);
+  size_t k = 0;
+  for (UiCanvasDraw& c : keptUi_.canvases)
+    for (UiDrawItem& item : c.items) {
+      if (item.kind != UiDrawKind::Text) continue;
+      keptTexts_[k].assign(item.utf8);
+      item.utf8 = keptTexts_[k];
+      ++k;
+    }
 }
 
 void GlRenderer::Render() {
@@ -232,10 +411,6 @@ void GlRenderer::Render() {
   // events were pumped; the platform brings Screen up to date.
   if (!platform_.UpdateScreenSize()) return;  // minimised
   const int w = Screen::width, h = Screen::height;
-  if (!targets_.Resize(w, h)) {
-    Log::Error("renderer: cannot make the {}x{} offscreen targets", w, h);
-    return;
-  }
   stats_ = RenderStats{};
   RenderWorld& world = Engine::Instance().GetSystem<RenderWorld>();
   world.BuildFrame(w, h, plan_);
@@ -250,75 +425,63 @@ void GlRenderer::Render() {
   stats_.staticBatches = static_cast<int>(batches_.size());
   stats_.dynamicDraws = static_cast<int>(plan_.dynamics.size());
 
-  glBindFramebuffer(GL_FRAMEBUFFER, targets_.sceneFramebuffer());
-  glViewport(0, 0, w, h);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (const CameraPass& pass : plan_.cameras) DrawCamera(pass, ui);
-
-  GLuint finished = targets_.sceneFramebuffer();
-  glViewport(0, 0, w, h);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  if (plan_.post.active() && !plan_.cameras.empty()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, targets_.effectsFramebuffer());
-    effects_.Use();
-    effects_.Set("uFrameSize", glm::vec2(w, h));
-    const PixelRect& v = plan_.postViewport;
-    effects_.Set("uViewport", glm::vec4(v.x, v.y, std::max(v.width, 1), std::max(v.height, 1)));
-    effects_.Set("uVignette", plan_.post.vignette);
-    effects_.Set("uChromatic", plan_.post.chromaticAberration);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, targets_.sceneColor());
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    ++stats_.drawCalls;
-    finished = targets_.effectsFramebuffer();
+  const bool effects = plan_.post.active() && !plan_.cameras.empty();
+  const bool direct = drawToWindow && windowDepth_;
+  if ((effects || !direct) && !targets_.Resize(w, h)) {
+    Log::Error("renderer: cannot make the {}x{} offscreen targets", w, h);
+    return;
   }
-
-  if (ui) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const glm::mat4 screen = GlUiPainter::ScreenMatrix(w, h);
-    for (const UiCanvasDraw& c : ui->canvases) {
-      if (c.mode != UiRenderMode::ScreenSpaceOverlay) continue;
-      stats_.drawCalls += ui_.Draw(c, screen, stats_.textsRasterised);
-      ++stats_.canvases;
-    }
-    glDisable(GL_BLEND);
-  }
+  const GLuint finished = DrawFrame(direct, ui);
   ui_.EndFrame();
-
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, finished);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (!direct) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, finished);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    ++stats_.drawCalls;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   lastFramebuffer_ = finished;
+  lastInWindow_ = direct;
+  lastEffects_ = effects;
   haveFrame_ = true;
+  redrawn_ = false;
+  if (direct) KeepInterface(ui);
+  if (readBackWindow) windowPicture_ = ReadPixels(0, w, h);
   SDL_GL_SwapWindow(window_);
 }
 
-Result<RgbaImage> GlRenderer::CaptureLastFrame() {
-  if (!haveFrame_ || targets_.width() <= 0) return Result<RgbaImage>::Fail("no frame has been drawn yet");
+RgbaImage GlRenderer::ReadPixels(GLuint framebuffer, int width, int height) {
   RgbaImage out;
-  out.width = targets_.width();
-  out.height = targets_.height();
-  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  out.width = width;
+  out.height = height;
+  out.rgba.resize(static_cast<size_t>(width) * height * 4);
   std::vector<uint8_t> bottomUp(out.rgba.size());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, lastFramebuffer_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  const size_t row = static_cast<size_t>(out.width) * 4;
-  for (int y = 0; y < out.height; ++y)
-    std::memcpy(&out.rgba[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(out.height - 1 - y) * row], row);
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&out.rgba[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
   // The picture is opaque whatever the interface's blending left in the alpha channel.
   for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
   return out;
+}
+
+Result<RgbaImage> GlRenderer::CaptureLastFrame() {
+  if (!haveFrame_ || plan_.width <= 0 || plan_.height <= 0) return Result<RgbaImage>::Fail("no frame has been drawn yet");
+  if (lastInWindow_ && !redrawn_) {
+    // What the window showed is gone once swapped: the same frame, from the same plan and
+    // interface, is drawn again offscreen, where it stays for the next capture.
+    if (!Engine::Instance().FindSystem<RenderWorld>() || !targets_.Resize(plan_.width, plan_.height))
+      return Result<RgbaImage>::Fail("cannot draw the last frame again offscreen");
+    const RenderStats shown = stats_;
+    lastFramebuffer_ = DrawFrame(false, keptUiValid_ ? &keptUi_ : nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats_ = shown;
+    redrawn_ = true;
+  }
+  return ReadPixels(lastFramebuffer_, plan_.width, plan_.height);
 }
 
 }  // namespace engine

@@ -49,8 +49,6 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec3 vLight;
 out float vFog;
-// The same position, to the bit, as the depth pass computes.
-invariant gl_Position;
 )") + kLighting + R"(
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
@@ -76,14 +74,21 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec3 vLight;
 in float vFog;
-uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform vec3 uFogColor;
 out vec4 fragColor;
+#ifdef TEXTURED
+uniform sampler2D uTexture;
+#endif
 )") + kLighting + R"(
 void main() {
+#ifdef TEXTURED
   vec3 albedo = uColor.rgb * texture(uTexture, vUv).rgb;
+#else
+  // An untextured material samples nothing: white would leave the colour as it is.
+  vec3 albedo = uColor.rgb;
+#endif
 #ifdef VERTEX_LIGHTS
   vec3 light = vLight;
   float fog = vFog;
@@ -93,22 +98,6 @@ void main() {
 #endif
   fragColor = vec4(mix(albedo * light + uEmissive, uFogColor, fog), 1.0);
 }
-)";
-
-const char* const GlShaders::kDepthVertex = R"(
-in vec3 aPosition;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-invariant gl_Position;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  gl_Position = uViewProjection * world;
-}
-)";
-
-const char* const GlShaders::kDepthFragment = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(0.0); }
 )";
 
 const char* const GlShaders::kEffectsVertex = R"(
@@ -169,9 +158,10 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;
 uniform sampler2D uTexture;
+uniform float uLodBias;
 out vec4 fragColor;
 void main() {
-  vec4 tex = texture(uTexture, vUv);
+  vec4 tex = texture(uTexture, vUv, uLodBias);
   float coverage = 1.0;
   vec2 size = vShape.xy;
   vec2 p = (vUv - 0.5) * size;

@@ -8,13 +8,11 @@ namespace engine {
 
 struct GlShaders {
   // Lambert lighting with ambient, one directional and up to eight point lights, and fog. Built
-  // with VERTEX_LIGHTS for the static batches (light and fog per vertex), without it for the
-  // moving renderers (per pixel).
+  // with VERTEX_LIGHTS for the static batches and for moving renderers whose faces are flat and
+  // beyond every point light (light and fog per vertex), without it for the rest of the moving
+  // renderers (per pixel); with TEXTURED for materials with a texture.
   static const std::string kLitVertex;
   static const std::string kLitFragment;
-  // Depth only, for the pass that lays down the nearest surfaces before any lighting is done.
-  static const char* const kDepthVertex;
-  static const char* const kDepthFragment;
   // A full-window triangle that applies the vignette and the chromatic aberration.
   static const char* const kEffectsVertex;
   static const char* const kEffectsFragment;

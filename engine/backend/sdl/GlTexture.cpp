@@ -1,6 +1,8 @@
 // GlTexture: upload with the row order turned to GL's bottom-up, and sampling parameters.
 #include "engine/backend/sdl/GlTexture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -18,6 +20,8 @@ GlTexture& GlTexture::operator=(GlTexture&& other) noexcept {
     std::swap(id_, other.id_);
     std::swap(width_, other.width_);
     std::swap(height_, other.height_);
+    std::swap(mipmapped_, other.mipmapped_);
+    std::swap(samplingMipmaps_, other.samplingMipmaps_);
   }
   return *this;
 }
@@ -33,6 +37,7 @@ void GlTexture::Upload(const RgbaImage& image, Use use) {
   glBindTexture(GL_TEXTURE_2D, id_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  mipmapped_ = samplingMipmaps_ = use == Use::Material;
   if (use == Use::Material) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -44,6 +49,34 @@ void GlTexture::Upload(const RgbaImage& image, Use use) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+int GlTexture::Levels() const {
+  if (!id_) return 0;
+  glBindTexture(GL_TEXTURE_2D, id_);
+  GLint maxLevel = 1000;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+  int levels = 0;
+  // GL ES 3.0 cannot be asked for a level's size: there the chain is what the upload made.
+  if (!epoxy_is_desktop_gl()) return mipmapped_ ? 1 + static_cast<int>(std::log2(std::max(width_, height_))) : 1;
+  for (int level = 0; level <= maxLevel && level < 32; ++level) {
+    GLint w = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+    if (w <= 0) break;
+    ++levels;
+  }
+  return levels;
+}
+
+void GlTexture::SampleMipmaps(bool on) const {
+  if (!id_ || on == samplingMipmaps_) return;
+  glBindTexture(GL_TEXTURE_2D, id_);
+  if (on && !mipmapped_) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    mipmapped_ = true;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, on ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  samplingMipmaps_ = on;
 }
 
 void GlTexture::Bind(int unit) const {

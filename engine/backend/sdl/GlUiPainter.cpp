@@ -12,6 +12,9 @@
 
 namespace engine {
 namespace {
+// Texts on a world-space canvas keep to their own picture down to half its size, as sharp as
+// it is; smaller than that they sample their mipmaps, which skip no texels and do not shimmer.
+constexpr float kWorldTextLodBias = -1.0f;
 
 enum Shape { kRect = 0, kRounded = 1, kEllipse = 2 };
 
@@ -77,8 +80,12 @@ void GlUiPainter::AddQuad(const UiRect& r, const Color& c, float radius, float s
   vertices_.insert(vertices_.end(), {tl, tr, br, tl, br, bl});
 }
 
-void GlUiPainter::Flush(GLuint texture, int& calls) {
+void GlUiPainter::Flush(GLuint texture, float lodBias, int& calls) {
   if (vertices_.empty()) return;
+  if (lodBias != lodBias_) {
+    program_.Set("uLodBias", lodBias);
+    lodBias_ = lodBias;
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -118,9 +125,12 @@ int GlUiPainter::Draw(const UiCanvasDraw& canvas, const glm::mat4& itemToClip, i
   if (canvas.items.empty()) return 0;
   program_.Use();
   program_.Set("uMatrix", itemToClip);
+  program_.Set("uLodBias", 0.0f);
+  lodBias_ = 0.0f;
   glBindVertexArray(vao_);
   int calls = 0;
   GLuint current = 0;
+  float currentBias = 0.0f;  // of the vertices waiting for `current`
   const bool screen = canvas.mode == UiRenderMode::ScreenSpaceOverlay;
   const float rasterScale = canvas.textRasterScale > 0.0f && std::isfinite(canvas.textRasterScale) ? canvas.textRasterScale : 1.0f;
   for (const UiDrawItem& item : canvas.items) {
@@ -129,8 +139,9 @@ int GlUiPainter::Draw(const UiCanvasDraw& canvas, const glm::mat4& itemToClip, i
     if (item.kind == UiDrawKind::Quad) {
       float radius, shape;
       texture = QuadTexture(item, radius, shape);
-      if (texture != current) Flush(current, calls);
+      if (texture != current) Flush(current, currentBias, calls);
       current = texture;
+      currentBias = 0.0f;
       AddQuad(item.rect, item.color, radius, shape);
       continue;
     }
@@ -150,11 +161,13 @@ int GlUiPainter::Draw(const UiCanvasDraw& canvas, const glm::mat4& itemToClip, i
       y = std::round(y);
     }
     texture = e->texture.id();
-    if (texture != current) Flush(current, calls);
+    if (texture != current) Flush(current, currentBias, calls);
     current = texture;
+    currentBias = screen ? 0.0f : kWorldTextLodBias;
+    e->texture.SampleMipmaps(!screen);
     AddQuad(UiRect{x, y, w, h}, item.color, 0.0f, kRect);
   }
-  Flush(current, calls);
+  Flush(current, currentBias, calls);
   glBindVertexArray(0);
   return calls;
 }

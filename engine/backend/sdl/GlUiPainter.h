@@ -1,6 +1,7 @@
 // GlUiPainter: draws the canvases of the interface draw list: quads (plain, rounded by the
 // item's corner radius, round, or one of the material pictures) and texts, in their order, one
-// call per run of items that share a texture.
+// call per run of items that share a texture. Texts on screen sample their picture one texel to
+// a pixel; texts on a world-space canvas, which shrink with distance, sample its mipmaps.
 #pragma once
 
 #include "engine/backend/sdl/GlProgram.h"
@@ -46,12 +47,14 @@ class GlUiPainter {
     float w, h, radius, shape;
   };
   void AddQuad(const UiRect& rect, const Color& color, float radius, float shape);
-  void Flush(GLuint texture, int& calls);
+  // Draws the waiting vertices with `texture`, sampled with that level-of-detail bias.
+  void Flush(GLuint texture, float lodBias, int& calls);
   GLuint QuadTexture(const UiDrawItem& item, float& radius, float& shape);
 
   GlProgram program_;
   GLuint vao_ = 0, vbo_ = 0;
   size_t capacity_ = 0;
+  float lodBias_ = 0.0f;  // the program's
   std::vector<Vertex> vertices_;
   SdlTextCache text_;
   bool fontOk_ = false;

@@ -117,8 +117,8 @@ Status SdlPlatform::Init(const PlatformOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // The frame is drawn offscreen; the window only receives the finished picture.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // A frame without effects is drawn straight into the window, depth and all.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);
     if (!window_) {

@@ -109,6 +109,28 @@ TEST_F(GlRendererTest, EffectsTakeTheFrameOnlyWhileAVolumeAsksForThem) {
   engine.RunFrames(1);
   EXPECT_EQ(renderer().stats().drawCalls, plainCalls);
   EXPECT_EQ(Differing(plain, Frame(), 0, 0, 1280, 720, 0), 0);
+  // Below the faintest amounts that show, the pass is left out; at them, it runs and moves no
+  // pixel by more than a step of 255 in any channel.
+  struct Faint {
+    const char* what;
+    float vignette, chromatic;
+  };
+  const Faint faint[] = {
+      {"the faintest vignette", engine::PostSettings::kUnseenVignette, 0},
+      {"the faintest colour fringes", 0, engine::PostSettings::kUnseenChromaticAberration},
+  };
+  for (const Faint& f : faint) {
+    SCOPED_TRACE(f.what);
+    volume_->vignetteIntensity = f.vignette * 0.99f;
+    volume_->chromaticAberrationIntensity = f.chromatic * 0.99f;
+    engine.RunFrames(1);
+    EXPECT_EQ(renderer().stats().drawCalls, plainCalls);
+    volume_->vignetteIntensity = f.vignette;
+    volume_->chromaticAberrationIntensity = f.chromatic;
+    engine.RunFrames(1);
+    EXPECT_EQ(renderer().stats().drawCalls, plainCalls + 1);
+    EXPECT_EQ(Differing(plain, Frame(), 0, 0, 1280, 720, 1), 0);
+  }
 }
 
 TEST_F(GlRendererTest, OutsideTheCameraRectTheWindowIsBlack) {
@@ -277,10 +299,15 @@ TEST_F(GlRendererTest, AFurnishedClassroomDrawsInAHandfulOfCalls) {
   });
   engine.RunFrames(1);
   const engine::RenderStats& s = renderer().stats();
-  // Floor, desks, legs, chairs, board: one batch each for 152 renderers, drawn once for depth
-  // and once lit.
+  // Floor, desks, legs, chairs, board: one batch each for 152 renderers. Each batch is kept in
+  // chunks of a few metres that a camera can leave out; the whole room is in view here, so each
+  // chunk is drawn once, and lit at once (nearest first, without a pass for depth alone).
   EXPECT_EQ(s.staticBatches, 5);
-  EXPECT_EQ(s.drawCalls, 2 * 5);
+  size_t chunks = 0;
+  for (const engine::StaticBatch& b : engine.GetSystem<engine::RenderWorld>().batcher().batches()) chunks += b.chunks.size();
+  EXPECT_EQ(s.culled, 0);
+  EXPECT_EQ(s.drawCalls, static_cast<int>(chunks));
+  EXPECT_LT(s.drawCalls, 152 / 3);
   std::string error;
   ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(ScreenshotPath("render_classroom_batches.png"))));
 }

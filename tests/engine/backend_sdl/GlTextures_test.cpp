@@ -1,6 +1,7 @@
 // The GL renderer's looks by name: a texture look registered with the table after the
 // renderer has started is painted when first drawn, on meshes and on interface images, and a
-// rounded image's corners follow its corner radius.
+// rounded image's corners follow its corner radius; the looks' mipmaps, and texts that stay
+// sharp on screen while far-off ones on a world-space canvas are filtered.
 #include "SdlFixture.h"
 
 #include "engine/render/ProceduralTextures.h"
@@ -101,6 +102,62 @@ TEST_F(GlTexturesTest, ARoundedImageCutsItsCornersByItsRadius) {
   EXPECT_FALSE(covered(0.12f, 9));
   std::string error;
   ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(ScreenshotPath("render_rounded_corners.png"))));
+}
+
+TEST_F(GlTexturesTest, EveryLookHasItsWholeChainOfMipmaps) {
+  Load([] { CameraLookingAt({0, 0, -4}, {0, 0, 0}); });
+  engine.RunFrames(1);
+  // 256 x 256 down to 1 x 1: nine levels, for the engine's looks, the game's and a late one.
+  ASSERT_FALSE(ProceduralTextures::Names().empty());
+  for (const std::string& name : ProceduralTextures::Names()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(renderer().TextureLevels(name), 9);
+  }
+  EXPECT_EQ(renderer().TextureLevels("no such look"), 0);
+}
+
+TEST_F(GlTexturesTest, TextsStaySharpOnScreenAndFarOffOnesAreFiltered) {
+  // The same text white on black twice: on screen, one texel to a pixel, and on a world-space
+  // canvas far down a corridor, its picture shrunk about forty times.
+  const char* text = "期中考试期中考试";
+  Load([&] {
+    CameraLookingAt({0, 0, -4}, {0, 0, 0}).backgroundColor = {0, 0, 0, 1};
+    GameObject* hud = ScreenCanvas("HUD");
+    Label(hud->transform(), "Near", text, {0, 0}, {1200, 120}, 72);
+    GameObject* sign = Make("Sign", {0, -0.5f, 56});
+    sign->transform().localScale = {0.01f, 0.01f, 0.01f};
+    auto& canvas = sign->AddComponent<engine::ui::Canvas>();
+    canvas.renderMode = engine::UiRenderMode::WorldSpace;
+    canvas.dynamicPixelsPerUnit = 4;
+    sign->AddComponent<engine::ui::RectTransform>().sizeDelta = {800, 100};
+    GameObject* label = Make("Far", {}, &sign->transform());
+    label->AddComponent<engine::ui::RectTransform>().SetStretch();
+    auto& far = label->AddComponent<engine::ui::Text>();
+    far.SetText(text);
+    far.SetFontSize(72);
+    far.SetColor({1, 1, 1, 1});
+    far.SetAlignment(engine::TextAnchor::MiddleCenter);
+  });
+  engine.RunFrames(2);
+  engine::RgbaImage f = Frame();
+  ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(ScreenshotPath("render_text_filtering.png"))));
+  // Of the pixels with ink, how many are fully lit.
+  auto share = [&](int x, int y, int w, int h) {
+    int ink = 0, full = 0;
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) {
+        const int v = f.Pixel(i, j)[0];
+        if (v > 24) ++ink;
+        if (v >= 250) ++full;
+      }
+    EXPECT_GT(ink, 60) << "no text in the rectangle";
+    return ink ? static_cast<double>(full) / ink : 0.0;
+  };
+  // On screen the strokes keep their full white: the picture is drawn as it was rasterised.
+  EXPECT_GT(share(0, 0, 800, 80), 0.45) << "near";
+  // Far off, strokes thinner than a pixel come out grey, averaged: the shrunk picture is taken
+  // from its mipmaps rather than from a few of its texels, which would keep them white and shimmer.
+  EXPECT_LT(share(560, 350, 160, 30), 0.05) << "far";
 }
 
 }  // namespace
