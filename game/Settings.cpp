@@ -28,6 +28,11 @@ std::optional<GameSettings>& Loaded() {
   return settings;
 }
 
+uint64_t& Version() {
+  static uint64_t version = 1;
+  return version;
+}
+
 }  // namespace
 
 void GameSettings::Clamp() {
@@ -93,9 +98,15 @@ engine::Status SettingsStore::Apply(const GameSettings& settings) {
   GameSettings checked = settings;
   checked.Clamp();
   Loaded() = checked;
+  ++Version();
   return Save(checked);
 }
 
-void SettingsStore::Reload() { Loaded().reset(); }
+void SettingsStore::Reload() {
+  Loaded().reset();
+  ++Version();
+}
+
+uint64_t SettingsStore::version() { return Version(); }
 
 }  // namespace game

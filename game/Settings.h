@@ -7,6 +7,7 @@
 #include "engine/core/ReflectFwd.h"
 #include "engine/core/Status.h"
 
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -46,6 +47,9 @@ class SettingsStore {
   static engine::Status Apply(const GameSettings& settings);
   // Forgets the settings in memory so that the next use reads the file again (tests).
   static void Reload();
+  // Goes up whenever the settings of this run change (Apply, Reload): what follows a setting
+  // while the game runs compares it with the value it last applied.
+  [[nodiscard]] static uint64_t version();
 };
 
 }  // namespace game
