@@ -22,11 +22,11 @@
 #include "engine/scene/SceneLoader.h"
 #include "game/GameTypes.h"
 #include "game/Settings.h"
+#include "game/SettingsApplier.h"
 #include "game/hostlink/LocalHostSetup.h"
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -136,15 +136,11 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
   engine.RequestSceneLoad(o.scene);
   engine::DeveloperConsole::Create();
   // A window whose swap does not wait for the display would otherwise draw as fast as it can.
-  std::optional<engine::FramePacer> pacer;
-  // The player's frame cap (settings.json: 30, 60 or 120 a second, or 0 for none), and never
-  // faster than the display.
-  const int cap = game::SettingsStore::Current().frameCap;
-  if (auto* sdl = dynamic_cast<engine::SdlPlatform*>(&platform); sdl && cap > 0) {
-    const int refresh = sdl->refreshRate();
-    pacer.emplace(refresh > 0 ? std::min(cap, refresh) : cap);
-    engine::Log::Info("frames held to at most {:.0f} a second", 1.0 / std::chrono::duration<double>(pacer->period()).count());
-  }
+  // The player's frame cap (30, 60 or 120 a second, or none), never faster than the display,
+  // followed as it changes in the settings.
+  auto* sdl = dynamic_cast<engine::SdlPlatform*>(&platform);
+  std::optional<game::FrameCapFollower> frameCap;
+  if (sdl) frameCap.emplace(sdl->refreshRate());
   for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
     if (QuitAsked(platform)) break;
     // The first scene's failure is reported below, once; later loads asked for in play log it.
@@ -156,7 +152,7 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
     engine.logLoadErrors = true;
     // Lines typed into the developer console run between frames.
     engine::DeveloperConsole::RunPending();
-    if (pacer) {
+    if (engine::FramePacer* pacer = frameCap ? frameCap->Follow() : nullptr) {
       auto wait = pacer->Wait(engine::FramePacer::Clock::now());
       if (wait > engine::FramePacer::Duration::zero()) std::this_thread::sleep_for(wait);
     }
@@ -200,6 +196,7 @@ int Run(const Options& o) {
   po.width = o.width;
   po.height = o.height;
   po.fullscreen = o.fullscreen || game::SettingsStore::Current().fullScreen;
+  po.vsync = game::SettingsStore::Current().vsync;
   if (engine::Status started = platform->Init(po); !started) {
     const std::string reason =
         "cannot start the " + std::string(o.headless ? "headless" : "window") + " backend: " + started.error();
@@ -213,6 +210,8 @@ int Run(const Options& o) {
   }
   engine.SetPlatform(std::move(platform));
   InstallAudio(o);
+  // The volumes, the window and the drawing follow the player's settings from here on.
+  game::SettingsApplier::Install();
   // Our own host services stand in for the platform's. Scripts and headless runs are
   // deterministic: each answer is delivered in step with the frames.
   game::InstallLocalHost(engine, o.headless || !o.script.empty());

@@ -17,6 +17,7 @@
 #include "game/MainThreadDispatcher.h"
 #include "game/PlayerMode.h"
 #include "game/RandomAnswer.h"
+#include "game/SettingsPanel.h"
 #include "game/ShakeCamera.h"
 #include "game/ShowSponsor.h"
 #include "game/SoundManager.h"
@@ -41,6 +42,7 @@ void RegisterGameTypes() {
   RegisterLevelManager();
   RegisterGameManager();
   RegisterHostViewTypes();
+  RegisterSettingsPanelTypes();
   registry.Register<KeySearching, engine::Behaviour>("KeySearching");
   registry.Register<RandomAnswer, engine::Behaviour>("RandomAnswer");
   registry.Register<TeacherController, engine::Behaviour>("TeacherController");

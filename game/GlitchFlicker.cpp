@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/AnomalyTrigger.h"
 
@@ -22,17 +23,19 @@ void GlitchFlicker::Start() {
 }
 
 void GlitchFlicker::Update() {
-  if (!trigger || !trigger->glitching() || strength <= 0) {
+  // Drawn at the share of motion the player asked for; `strength` keeps its value.
+  const float drawn = strength * engine::RenderSettings::drawnMotion();
+  if (!trigger || !trigger->glitching() || !(drawn > 0)) {
     if (flickering) Restore();
     return;
   }
   flickering = true;
-  const bool hidden = noise.Unit() < dropOut * strength;
+  const bool hidden = noise.Unit() < dropOut * drawn;
   const engine::Color& colour = kFlashColours[noise.Next() % 3];
   const bool flashing = noise.Unit() < 0.5;
   for (const Look& look : looks) {
     look.renderer->SetEnabled(!hidden);
-    look.renderer->emissive = flashing ? engine::math::Lerp(look.emissive, colour, flash * strength) : look.emissive;
+    look.renderer->emissive = flashing ? engine::math::Lerp(look.emissive, colour, flash * drawn) : look.emissive;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "game/LevelManager.h"
 #include "game/RandomAnswer.h"
 #include "game/Settings.h"
+#include "game/SettingsPanel.h"
 #include "game/ShakeCamera.h"
 #include "game/SoundManager.h"
 #include "game/Timer.h"
@@ -67,6 +68,7 @@ void PlayerMode::Start() {
   isFacingSheet = false;
   // The player's own mouse sensitivity (100 unless changed).
   sensitive = SettingsStore::Current().mouseSensitivity;
+  sensitivityVersion = SettingsStore::version();
   if (!Require(canvas, "canvas")) return;
   qte = ChildOf(canvas, "QteCanvas");
   if (!qte) {
@@ -135,6 +137,11 @@ void PlayerMode::BackButton() {
 }
 
 void PlayerMode::Update() {
+  // A sensitivity changed in the settings during the exam holds at once.
+  if (sensitivityVersion != SettingsStore::version()) {
+    sensitivityVersion = SettingsStore::version();
+    sensitive = SettingsStore::Current().mouseSensitivity;
+  }
   if (Input::GetKeyDown(KeyCode::E)) FreePointer();
   InitAdUI();
   PauseOnFocusLoss();
@@ -168,7 +175,8 @@ void PlayerMode::Update() {
     WinGame();
     callWin = true;
   }
-  if (Input::GetKeyDown(KeyCode::Escape) && !isGameOver && !winCondition) PauseGame();
+  // The settings panel over the pause takes its own Escape.
+  if (Input::GetKeyDown(KeyCode::Escape) && !isGameOver && !winCondition && !SettingsPanel::keysTaken()) PauseGame();
 }
 
 // --- views ---

@@ -9,6 +9,7 @@
 #include "engine/core/ReflectFwd.h"
 #include "engine/render/Camera.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +103,7 @@ class PlayerMode : public engine::Behaviour {
   static void FreePointer();
 
   float sensitive = 100;
+  uint64_t sensitivityVersion = 0;  // the settings version `sensitive` was read at
   float rotation = 0;
   engine::Ref<engine::Camera> mainCamera;
   bool callWin = false;

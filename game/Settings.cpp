@@ -95,11 +95,15 @@ const GameSettings& SettingsStore::Current() {
 }
 
 engine::Status SettingsStore::Apply(const GameSettings& settings) {
+  Preview(settings);
+  return Save(*Loaded());
+}
+
+void SettingsStore::Preview(const GameSettings& settings) {
   GameSettings checked = settings;
   checked.Clamp();
   Loaded() = checked;
   ++Version();
-  return Save(checked);
 }
 
 void SettingsStore::Reload() {

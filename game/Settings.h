@@ -45,6 +45,9 @@ class SettingsStore {
   [[nodiscard]] static const GameSettings& Current();
   // Takes new settings for this run and saves them.
   static engine::Status Apply(const GameSettings& settings);
+  // Takes new settings for this run without saving them, for a value that is still moving (a
+  // slider while it is dragged); an Apply saves them once it settles.
+  static void Preview(const GameSettings& settings);
   // Forgets the settings in memory so that the next use reads the file again (tests).
   static void Reload();
   // Goes up whenever the settings of this run change (Apply, Reload): what follows a setting

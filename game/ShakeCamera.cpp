@@ -33,7 +33,10 @@ void ShakeCamera::Update() {
   if (!(shakeTime > 0)) return;
   shakeTime -= Time::deltaTime;
   if (shakeTime <= 0) {
-    if (selfCamera) selfCamera->rect = {0, 0, 1, 1};
+    if (selfCamera) {
+      selfCamera->rect = {0, 0, 1, 1};
+      selfCamera->shakeOffset = {0, 0};
+    }
     Reset();
     return;
   }
@@ -42,7 +45,12 @@ void ShakeCamera::Update() {
     frameTime = 0;
     float r1 = engine::Random::value();
     float r2 = engine::Random::value();
-    if (selfCamera) selfCamera->rect = {shakeDelta * (shakeLevel * r1 - 1), shakeDelta * (shakeLevel * r2 - 1), 1, 1};
+    if (selfCamera) {
+      // The whole offset is a shake: a player who asked for less motion sees less of it drawn.
+      const engine::Vector2 offset{shakeDelta * (shakeLevel * r1 - 1), shakeDelta * (shakeLevel * r2 - 1)};
+      selfCamera->rect = {offset.x, offset.y, 1, 1};
+      selfCamera->shakeOffset = offset;
+    }
   }
 }
 

@@ -34,6 +34,10 @@ class Platform {
   // Writes the last presented frame as a PNG.
   [[nodiscard]] virtual Status SaveScreenshot(const std::string& path) = 0;
   virtual void SetFullscreen(bool fullscreen) = 0;
+  // Whether presenting a frame waits for the display's refresh. A window system that cannot
+  // say what holds answers what was last asked.
+  virtual void SetVsync(bool vsync) = 0;
+  [[nodiscard]] virtual bool vsync() const = 0;
   // Holds or frees the pointer and shows or hides it, as Input decided. Called when the
   // platform is installed and whenever the decision is made again.
   virtual void ApplyCursor(CursorLockMode lock, bool visible) = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/ViewportRectCodec.h"
 
@@ -70,7 +71,13 @@ glm::mat4 Camera::ProjectionMatrix(float aspectRatio) const {
 }
 
 PixelRect Camera::PixelRectFor(int screenWidth, int screenHeight) const {
-  const ViewportRect& r = rect;
+  ViewportRect r = rect;
+  // Only the share of the shake that is drawn moves the picture.
+  const float held = 1.0f - RenderSettings::drawnMotion();
+  if (std::isfinite(shakeOffset.x) && std::isfinite(shakeOffset.y) && held > 0.0f) {
+    r.x -= shakeOffset.x * held;
+    r.y -= shakeOffset.y * held;
+  }
   if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height)) return {};
   // Both edges are rounded, so neighbouring viewports share their border pixel exactly.
   auto edge = [](float f, int size) { return static_cast<int>(std::lround(static_cast<double>(f) * size)); };
@@ -141,7 +148,8 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
       .Field("rect", &Camera::rect)
       .Field("backgroundColor", &Camera::backgroundColor)
       .Field("depth", &Camera::depth)
-      .Field("clearFlags", &Camera::clearFlags);
+      .Field("clearFlags", &Camera::clearFlags)
+      .Private("shakeOffset", &Camera::shakeOffset);
 }
 
 }  // namespace engine

@@ -27,6 +27,9 @@ class Camera : public Behaviour {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   ViewportRect rect{};
+  // The part of rect's position that is a shake (a camera shake writes both). It is drawn at
+  // RenderSettings::motionScale of its size; rect keeps what was written.
+  Vector2 shakeOffset{0.0f};
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   // Enabled cameras draw in increasing depth; a later one draws over an earlier one.
   float depth = 0.0f;
@@ -42,7 +45,8 @@ class Camera : public Behaviour {
   // The camera's placement without scale, and the matrices that follow from it.
   glm::mat4 ViewMatrix() const;
   glm::mat4 ProjectionMatrix(float aspect) const;
-  // The viewport in pixels of a window of that size; it may reach past the window's edges.
+  // The viewport in pixels of a window of that size, as drawn (see shakeOffset); it may reach
+  // past the window's edges.
   PixelRect PixelRectFor(int screenWidth, int screenHeight) const;
   // Width over height of the viewport (the window's when the viewport is empty).
   float AspectFor(int screenWidth, int screenHeight) const;

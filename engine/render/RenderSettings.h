@@ -14,6 +14,12 @@ class RenderSettings {
   // Linear fog from the start to the end distance (metres from the camera).
   static inline float fogStartDistance = 12.0f;
   static inline float fogEndDistance = 60.0f;
+  // How much of the picture's motion is drawn, 0..1: camera shake offsets, glitch flicker and
+  // colour fringes are drawn at this share of what the game asks for (less for players who
+  // asked for less motion). What the game writes keeps its values; the vignette is drawn whole.
+  static inline float motionScale = 1.0f;
+  // motionScale, made safe to draw with (a bad value draws everything).
+  [[nodiscard]] static float drawnMotion();
 
   static void Reset();
 };

@@ -22,7 +22,8 @@ void RegisterRenderTypes() {
         .Static("fog", &RenderSettings::fog)
         .Static("fogColor", &RenderSettings::fogColor)
         .Static("fogStartDistance", &RenderSettings::fogStartDistance)
-        .Static("fogEndDistance", &RenderSettings::fogEndDistance);
+        .Static("fogEndDistance", &RenderSettings::fogEndDistance)
+        .Static("motionScale", &RenderSettings::motionScale);
   }
 }
 

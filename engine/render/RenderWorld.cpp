@@ -87,6 +87,8 @@ PostSettings RenderWorld::CurrentPost() const {
     if (v->hasChromaticAberration)
       post.chromaticAberration = std::max(post.chromaticAberration, SafeIntensity(v->chromaticAberrationIntensity));
   }
+  // The fringes move with the picture; the vignette is a warning and stays as strong as asked.
+  post.chromaticAberration *= RenderSettings::drawnMotion();
   return post;
 }
 

@@ -18,6 +18,7 @@ class NullPlatform : public Platform {
     Screen::width = options.width;
     Screen::height = options.height;
     Screen::fullScreen = options.fullscreen;
+    vsync_ = options.vsync;
     return Status::Ok();
   }
   void PumpEvents() override {}
@@ -27,11 +28,15 @@ class NullPlatform : public Platform {
     return Status::Fail("cannot write '" + path + "': the headless platform has no window to take a screenshot of");
   }
   void SetFullscreen(bool fullscreen) override { Screen::fullScreen = fullscreen; }
+  // Nothing is presented; the choice is kept for whoever reads it back.
+  void SetVsync(bool vsync) override { vsync_ = vsync; }
+  bool vsync() const override { return vsync_; }
   // There is no pointer to hold; Input keeps the state that scripts read back.
   void ApplyCursor(CursorLockMode, bool) override {}
 
  private:
   bool quit_ = false;
+  bool vsync_ = true;
 };
 
 }  // namespace

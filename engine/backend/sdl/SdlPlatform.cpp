@@ -140,6 +140,7 @@ Status SdlPlatform::Init(const PlatformOptions& options) {
     return Status::Fail(error);
   }
   SDL_GL_MakeCurrent(window_, context_);
+  vsync_ = options.vsync;
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
 
   int version = epoxy_gl_version();
@@ -230,6 +231,14 @@ int SdlPlatform::refreshRate() const {
   if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
   return mode.refresh_rate;
 }
+
+void SdlPlatform::SetVsync(bool vsync) {
+  vsync_ = vsync;
+  if (!context_) return;
+  if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0) Log::Warning("vsync {}: {}", vsync ? "on" : "off", SDL_GetError());
+}
+
+bool SdlPlatform::vsync() const { return context_ ? SDL_GL_GetSwapInterval() != 0 : vsync_; }
 
 void SdlPlatform::SetFullscreen(bool fullscreen) {
   Screen::fullScreen = fullscreen;

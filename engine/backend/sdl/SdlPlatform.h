@@ -32,6 +32,10 @@ class SdlPlatform : public Platform {
   void RequestQuit() override { quit_ = true; }
   Status SaveScreenshot(const std::string& path) override;
   void SetFullscreen(bool fullscreen) override;
+  // The swap interval of the window's context: 1 with vsync, 0 without. A driver that refuses
+  // logs a warning and keeps what it had; vsync() reads what the context holds.
+  void SetVsync(bool vsync) override;
+  bool vsync() const override;
   void ApplyCursor(CursorLockMode lock, bool visible) override;
 
   // Writes the window's drawable size (pixels, which differ from window units on dense
@@ -60,6 +64,7 @@ class SdlPlatform : public Platform {
   bool displayMissing_ = false;
   bool quit_ = false;
   bool fullscreen_ = false;
+  bool vsync_ = true;  // asked for, before there is a context
   bool locked_ = false;
   PointerMotion motion_;
   long long touchFinger_ = -1;  // the finger that acts as the pointer

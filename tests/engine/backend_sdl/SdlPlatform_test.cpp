@@ -384,3 +384,18 @@ TEST(NullPlatform, LaysOutTheInterfaceEveryFrameAsAWindowWould) {
 }
 
 }  // namespace
+
+TEST_F(SdlPlatformTest, VsyncIsSwitchedOnTheWindowsContext) {
+  // The fixture's window opens without it.
+  EXPECT_FALSE(platform_->vsync());
+  for (bool on : {true, false, true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    engine::LogCapture log;
+    platform_->SetVsync(on);
+    // A driver that cannot switch says so once and keeps what it had.
+    if (log.Count(engine::LogLevel::Warning) == 0)
+      EXPECT_EQ(platform_->vsync(), on);
+    else
+      EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+  }
+}

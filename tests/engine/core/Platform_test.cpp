@@ -38,6 +38,8 @@ class JournalPlatform : public engine::Platform {
   void RequestQuit() override {}
   engine::Status SaveScreenshot(const std::string&) override { return engine::Status::Fail("no window"); }
   void SetFullscreen(bool) override {}
+  void SetVsync(bool) override {}
+  bool vsync() const override { return true; }
   void ApplyCursor(CursorLockMode lock, bool visible) override { journal_.push_back(CursorLine(lock, visible)); }
 
  private:
