@@ -10,9 +10,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/PlayerMode.h"
+#include "game/Settings.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -37,7 +39,21 @@ constexpr int kGames = 8;
 
 class RandomPlayTest : public GameTest, public ::testing::WithParamInterface<int> {
  protected:
-  RandomPlayTest() { engine::SceneLoader::Install(engine); }
+  // The settings panel is played too: its saves go to a folder of this game's own, not to the
+  // config folder that the other tests read.
+  RandomPlayTest()
+      : configDir(std::filesystem::path(testing::TempDir()) /
+                  ("cribsheet_random_play_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()))) {
+    engine::SceneLoader::Install(engine);
+    engine::Application::SetConfigPath(configDir.string());
+    game::SettingsStore::Reload();
+  }
+  ~RandomPlayTest() override {
+    engine::Application::SetConfigPath("");
+    game::SettingsStore::Reload();
+    std::filesystem::remove_all(configDir);
+  }
+  std::filesystem::path configDir;
 
   // The buttons a player could press now: on active objects, enabled.
   std::vector<engine::GameObject*> Buttons() {

@@ -235,7 +235,14 @@ int SdlPlatform::refreshRate() const {
 void SdlPlatform::SetVsync(bool vsync) {
   vsync_ = vsync;
   if (!context_) return;
-  if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0) Log::Warning("vsync {}: {}", vsync ? "on" : "off", SDL_GetError());
+  if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) == 0) return;
+  // A driver that cannot switch says so once; a player toggling it learns nothing new after.
+  if (vsyncRefused_) {
+    Log::Info("vsync {}: {}", vsync ? "on" : "off", SDL_GetError());
+    return;
+  }
+  vsyncRefused_ = true;
+  Log::Warning("vsync {}: {}", vsync ? "on" : "off", SDL_GetError());
 }
 
 bool SdlPlatform::vsync() const { return context_ ? SDL_GL_GetSwapInterval() != 0 : vsync_; }

@@ -33,7 +33,8 @@ class SdlPlatform : public Platform {
   Status SaveScreenshot(const std::string& path) override;
   void SetFullscreen(bool fullscreen) override;
   // The swap interval of the window's context: 1 with vsync, 0 without. A driver that refuses
-  // logs a warning and keeps what it had; vsync() reads what the context holds.
+  // keeps what it had and logs a warning (the first time; info lines after); vsync() reads
+  // what the context holds.
   void SetVsync(bool vsync) override;
   bool vsync() const override;
   void ApplyCursor(CursorLockMode lock, bool visible) override;
@@ -65,6 +66,7 @@ class SdlPlatform : public Platform {
   bool quit_ = false;
   bool fullscreen_ = false;
   bool vsync_ = true;  // asked for, before there is a context
+  bool vsyncRefused_ = false;
   bool locked_ = false;
   PointerMotion motion_;
   long long touchFinger_ = -1;  // the finger that acts as the pointer

@@ -388,14 +388,15 @@ TEST(NullPlatform, LaysOutTheInterfaceEveryFrameAsAWindowWould) {
 TEST_F(SdlPlatformTest, VsyncIsSwitchedOnTheWindowsContext) {
   // The fixture's window opens without it.
   EXPECT_FALSE(platform_->vsync());
+  // A driver that cannot switch keeps what it had and says so once, however often it is asked.
+  engine::LogCapture log;
   for (bool on : {true, false, true, false}) {
     SCOPED_TRACE(on ? "on" : "off");
-    engine::LogCapture log;
+    const bool before = platform_->vsync();
+    const int refusals = log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Info);
     platform_->SetVsync(on);
-    // A driver that cannot switch says so once and keeps what it had.
-    if (log.Count(engine::LogLevel::Warning) == 0)
-      EXPECT_EQ(platform_->vsync(), on);
-    else
-      EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    const bool refused = log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Info) > refusals;
+    EXPECT_EQ(platform_->vsync(), refused ? before : on);
   }
+  EXPECT_LE(log.Count(engine::LogLevel::Warning), 1);
 }
