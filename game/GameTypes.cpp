@@ -12,6 +12,7 @@
 #include "game/GlitchFlicker.h"
 #include "game/HostLink.h"
 #include "game/KeySearching.h"
+#include "game/Language.h"
 #include "game/LevelManager.h"
 #include "game/MainMenu.h"
 #include "game/MainThreadDispatcher.h"
@@ -39,6 +40,7 @@ void RegisterGameTypes() {
   RegisterClassroomTextures();
   auto& registry = engine::TypeRegistry::Get();
   RegisterLevelManager();
+  Language::Register();
   RegisterGameManager();
   RegisterHostViewTypes();
   registry.Register<KeySearching, engine::Behaviour>("KeySearching");
