@@ -29,20 +29,29 @@ std::string& Current() {
   return current;
 }
 
-// Applies the player's setting whenever the settings of the run change.
+// Applies the player's setting whenever it changes. Other settings change far more often (a
+// volume slider), and each language change draws every label anew, so only a new value counts.
 class LanguageSystem : public engine::System {
  public:
   // Before the other systems' BeginFrame, so that nothing drawn this frame has the old language.
   int order() const override { return -100; }
   void BeginFrame() override {
-    if (SettingsStore::version() == applied_) return;
-    applied_ = SettingsStore::version();
-    (void)Language::Use(SettingsStore::Current().language);  // a failure is logged, the texts stay as written
+    if (SettingsStore::version() == seen_) return;
+    seen_ = SettingsStore::version();
+    const std::string& setting = SettingsStore::Current().language;
+    if (setting == applied_) return;
+    applied_ = setting;
+    (void)Language::Use(setting);  // a failure is logged, the texts stay as written
   }
-  void Follow() { applied_ = SettingsStore::version(); }
+  // Takes the setting as it stands as applied: what is shown now stays until it changes.
+  void Follow() {
+    seen_ = SettingsStore::version();
+    applied_ = SettingsStore::Current().language;
+  }
 
  private:
-  uint64_t applied_ = 0;
+  uint64_t seen_ = 0;
+  std::string applied_;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 // of assets/strings/en.json instead (engine::ui::Translator). The player's setting
 // (GameSettings::language) is followed while the game runs: a change applies at the next frame.
 // The console's `Language.current` and the command line's --language choose one for this run
-// only, until the setting next changes; neither is saved.
+// only, until the language setting next changes; neither is saved.
 #pragma once
 
 #include "engine/core/Status.h"
@@ -27,7 +27,7 @@ class Language {
   [[nodiscard]] static std::span<const std::string_view> All();
 
   // Starts following the settings in `engine` (once per engine; again is harmless). `choice`,
-  // when given, is shown instead of the setting until the setting changes.
+  // when given, is shown instead of the setting until the language setting changes.
   static engine::Status Install(engine::Engine& engine, const std::optional<std::string>& choice = std::nullopt);
   // Shows the interface in `language` from now on. An unknown language is refused; a table
   // that cannot be read logs one error naming the file and leaves the texts as written.

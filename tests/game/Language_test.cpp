@@ -185,6 +185,13 @@ TEST_F(LanguageTest, TheSettingIsFollowedWhileTheGameRunsAndTheConsoleChoosesFor
   EXPECT_EQ(label.shownText(), "Quit game") << "the console's choice holds until the setting changes";
   EXPECT_EQ(SettingsStore::Current().language, "zh-Hans") << "and is not saved";
   EXPECT_NE(console.Execute("set Language.current klingon").exitCode, 0);
+  game::GameSettings quieter = SettingsStore::Current();
+  quieter.musicVolume = 0.5f;
+  ASSERT_TRUE(testsupport::IsOk(SettingsStore::Apply(quieter)));
+  engine.Frame();
+  EXPECT_EQ(Language::current(), "en") << "another setting leaves the language alone";
+  SetLanguageSetting("en");
+  engine.Frame();
   SetLanguageSetting("zh-Hans");
   engine.Frame();
   EXPECT_EQ(Language::current(), "zh-Hans");
