@@ -21,6 +21,7 @@
 #include "engine/runtime/ConsoleCommands.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/GameTypes.h"
+#include "game/Language.h"
 #include "game/Settings.h"
 #include "game/SettingsApplier.h"
 #include "game/hostlink/LocalHostSetup.h"
@@ -60,6 +61,8 @@ struct Options {
   std::string platform;
   // --config DIR: the settings and preferences folder instead of the player's own.
   std::string configDir;
+  // --language: the interface's language for this run instead of the player's setting.
+  std::optional<std::string> language;
 };
 
 std::unique_ptr<engine::Platform> MakePlatform(const Options& o) {
@@ -215,6 +218,8 @@ int Run(const Options& o) {
   // Our own host services stand in for the platform's. Scripts and headless runs are
   // deterministic: each answer is delivered in step with the frames.
   game::InstallLocalHost(engine, o.headless || !o.script.empty());
+  // A table that cannot be read is logged; the texts are then shown as written.
+  (void)game::Language::Install(engine, o.language);
   // Headless runs are deterministic: a fixed step unless one is given.
   if (o.fixedDt)
     engine.SetFixedStep(*o.fixedDt);
@@ -253,6 +258,10 @@ int main(int argc, char** argv) {
                           ->check(CLI::IsMember({"windows", "linux", "android"}));
   cli.add_option("--config", o.configDir,
                  "Keep the settings and preferences in DIR (default: $CRIBSHEET_CONFIG_DIR, else ~/.config/cribsheet)");
+  std::string language;
+  auto* languageOpt =
+      cli.add_option("--language", language, "The interface's language for this run: zh-Hans or en (default: the setting)")
+          ->check(CLI::IsMember({"zh-Hans", "en"}));
   cli.add_flag("--verbose", o.verbose, "Show the info lines of the log on stderr too (they always go to cribsheet.log)");
   try {
     cli.parse(argc, argv);
@@ -267,6 +276,7 @@ int main(int argc, char** argv) {
     if (o.platform == "Android" && !o.sceneGiven) o.scene = "Login";
   }
   if (seedOpt->count()) o.seed = seed;
+  if (languageOpt->count()) o.language = language;
   if (dtOpt->count()) o.fixedDt = fixedDt;
   if (framesOpt->count()) o.frames = frames;
   if (!o.screenshot.empty() && o.script.empty() && !o.frames) {

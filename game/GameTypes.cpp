@@ -12,6 +12,7 @@
 #include "game/GlitchFlicker.h"
 #include "game/HostLink.h"
 #include "game/KeySearching.h"
+#include "game/Language.h"
 #include "game/LevelManager.h"
 #include "game/MainMenu.h"
 #include "game/MainThreadDispatcher.h"
@@ -40,6 +41,7 @@ void RegisterGameTypes() {
   RegisterClassroomTextures();
   auto& registry = engine::TypeRegistry::Get();
   RegisterLevelManager();
+  Language::Register();
   RegisterGameManager();
   RegisterHostViewTypes();
   RegisterSettingsPanelTypes();

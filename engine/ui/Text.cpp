@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Translator.h"
 #include "engine/ui/UiCodecs.h"
 #include "engine/ui/UiEnums.h"
 
@@ -48,19 +49,31 @@ void Text::SetBold(bool value) {
   OnStyleChanged();
 }
 
+const std::string& Text::shownText() const {
+  const uint32_t language = Translator::version();
+  if (shownFrom_ == version_ && shownLanguage_ == language) return shown_;
+  if (shownLanguage_ != 0 && shownLanguage_ != language) ++languageChanges_;
+  shown_ = Translator::Translate(text_);
+  shownFrom_ = version_;
+  shownLanguage_ = language;
+  return shown_;
+}
+
 void Text::AppendDrawItems(std::vector<UiDrawItem>& out, const UiRect& rect, float unitsPerCanvasUnit) const {
   if (text_.empty()) return;
+  const std::string& shown = shownText();
   UiDrawItem& item = out.emplace_back();
   item.kind = UiDrawKind::Text;
   item.rect = rect;
   item.color = drawColor();
-  item.utf8 = text_;
+  item.utf8 = shown;
   item.fontSize = fontSize_ * unitsPerCanvasUnit;
   item.alignment = alignment_;
   item.wrap = wrap_;
   item.bold = bold_;
   item.textKey = cacheKey_;
-  item.textVersion = version_;
+  // Both only go up, one step at a time, so the sum never repeats an earlier one.
+  item.textVersion = version_ + languageChanges_;
 }
 
 void Text::Reflect(TypeBuilder<Text>& t) {
@@ -69,7 +82,8 @@ void Text::Reflect(TypeBuilder<Text>& t) {
       .Property("alignment", &Text::alignment, &Text::SetAlignment)
       .Property("wrap", &Text::wrap, &Text::SetWrap)
       .Property("bold", &Text::bold, &Text::SetBold)
-      .ReadOnly("version", [](const Text& x) { return static_cast<int>(x.version()); });
+      .ReadOnly("version", [](const Text& x) { return static_cast<int>(x.version()); })
+      .ReadOnly("shownText", [](const Text& x) { return x.shownText(); });
 }
 
 }  // namespace engine::ui

@@ -1,7 +1,8 @@
 // Text: a label of the interface (UTF-8, Simplified Chinese included). The renderer
 // rasterises it; every change of the text or of its style moves a version counter, so the
 // renderer rasterises again only then. Labels let the pointer through to what lies below
-// unless raycastTarget is set.
+// unless raycastTarget is set. What is drawn is the text in the interface's language
+// (Translator); `text` stays as the game wrote it.
 #pragma once
 
 #include "engine/core/ReflectFwd.h"
@@ -34,6 +35,10 @@ class Text : public Graphic {
   bool bold() const { return bold_; }
   void SetBold(bool value);
 
+  // The text as drawn: `text` in the interface's language. Made again only when the text or
+  // the language changes.
+  const std::string& shownText() const;
+
   // Identifies this label for the renderer's cache; unique in a run.
   uint64_t cacheKey() const { return cacheKey_; }
   uint32_t version() const { return version_; }
@@ -54,6 +59,12 @@ class Text : public Graphic {
   bool bold_ = false;
   uint64_t cacheKey_;
   uint32_t version_ = 1;
+  // The drawn text and what it was made from: the text's version and the translator's.
+  mutable std::string shown_;
+  mutable uint32_t shownFrom_ = 0;
+  mutable uint32_t shownLanguage_ = 0;
+  // Language changes seen; added to the drawn version so that the renderer rasterises anew.
+  mutable uint32_t languageChanges_ = 0;
 };
 
 }  // namespace engine::ui
