@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/Language.h"
 #include "game/Settings.h"
 #include "game/SettingsApplier.h"
 #include "game/SoundManager.h"
@@ -183,7 +184,12 @@ void SettingsPanel::Build() {
     p.Change([](GameSettings& s) { s.frameCap = s.frameCap == 30 ? 60 : s.frameCap == 60 ? 120 : s.frameCap == 120 ? 0 : 30; });
   });
   language_ = button("Language", "语言", 0, 6, [](SettingsPanel& p) {
-    p.Change([](GameSettings& s) { s.language = s.language == "en" ? "zh-Hans" : "en"; });
+    // From the language on screen (the command line's or the console's choice may differ from
+    // the setting) to the other one.
+    const std::string other = Language::current() == "en" ? "zh-Hans" : "en";
+    // Shown at once; the language's own follower then finds the setting already on screen.
+    (void)Language::Use(other);
+    p.Change([&](GameSettings& s) { s.language = other; });
   });
   reduceMotion_ = button("ReduceMotion", "减少镜头晃动和闪烁", 1, 0,
                          [](SettingsPanel& p) { p.Change([](GameSettings& s) { s.reduceMotion = !s.reduceMotion; }); });
@@ -301,6 +307,7 @@ void SettingsPanel::HideKeys() {
 void SettingsPanel::ResetDefaults() {
   dragging_ = nullptr;
   rebinding_.reset();
+  (void)Language::Use(GameSettings{}.language);
   Save(GameSettings{});
   engine::Screen::fullScreen = GameSettings{}.fullScreen;  // also after an Alt+Enter
   KeyBindings::ResetToDefaults();
@@ -338,7 +345,7 @@ void SettingsPanel::Refresh() {
   show(fullScreen_, OnOff(fullScreen));
   show(vsync_, OnOff(s.vsync));
   show(frameCap_, FrameCapText(s.frameCap));
-  show(language_, LanguageText(s.language));
+  show(language_, LanguageText(Language::current()));
   show(reduceMotion_, OnOff(s.reduceMotion));
   show(captions_, OnOff(s.captions));
   show(softenScares_, OnOff(s.softenScares));
@@ -388,6 +395,8 @@ void SettingsPanel::Update() {
   }
   // Settings changed elsewhere (the console, another view) show here too.
   if (shownVersion_ != SettingsStore::version() && !dragging_) Refresh();
+  // The language follows its setting a frame later, or the console's choice.
+  if (language_ && language_->text() != LanguageText(Language::current())) language_->SetText(LanguageText(Language::current()));
   FollowSliders();
 }
 

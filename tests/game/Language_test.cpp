@@ -18,8 +18,10 @@
 #include "engine/ui/UiSystem.h"
 #include "game/Language.h"
 #include "game/Settings.h"
+#include "game/SettingsPanel.h"
 #include "game/hostlink/LocalHostSetup.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -212,6 +214,10 @@ TEST_F(LanguageTest, InEnglishNoLabelOfAShippedSceneShowsChinese) {
   for (const char* scene : {"Login", "0_Menu", "Level_1", "Level_2", "Level_3", "Level_4", "Level_End"}) {
     SCOPED_TRACE(scene);
     ASSERT_TRUE(engine.LoadSceneNow(scene)) << engine.lastLoadError();
+    // The settings panel and its key list, with the note of a failed save, all shown.
+    game::SettingsPanel& settings = game::SettingsPanel::Get();
+    settings.Show();
+    settings.ShowKeys();
     engine.RunFrames(3);
     std::vector<const Text*> texts = AllTexts(engine);
     EXPECT_GT(texts.size(), 5u);
@@ -224,6 +230,11 @@ TEST_F(LanguageTest, InEnglishNoLabelOfAShippedSceneShowsChinese) {
           << "only Chinese texts change: " << t->text();
     }
     EXPECT_TRUE(overlay) << "the exit dialog is among them";
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const Text* t) {
+      return t->gameObject().path().starts_with("SettingsPanel/KeyList");
+    })) << "the settings panel's key list is among them";
+    settings.HideKeys();
+    settings.Close();
   }
   EXPECT_GT(watch.frames, 0);
   EXPECT_TRUE(watch.found.empty()) << *watch.found.begin();

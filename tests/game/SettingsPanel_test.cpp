@@ -21,6 +21,7 @@
 #include "game/GlitchFlicker.h"
 #include "game/MainMenu.h"
 #include "game/PlayerMode.h"
+#include "game/Language.h"
 #include "game/Settings.h"
 #include "game/SettingsApplier.h"
 #include "game/SettingsPanel.h"
@@ -87,6 +88,7 @@ class SettingsPanelTest : public GameTest {
       engine.RegisterScene("Level_" + std::to_string(n), [](engine::Scene&) { GameObject::Create("Exam"); });
     // As the game does at start.
     game::SettingsApplier::Install();
+    EXPECT_TRUE(game::Language::Install(engine).ok());
   }
   ~SettingsPanelTest() override { engine::Application::ClearQuitRequest(); }
 
