@@ -11,6 +11,8 @@
 #include "game/FoundOutTrigger.h"
 #include "game/GlitchFlicker.h"
 #include "game/HostLink.h"
+#include "game/KeyBindings.h"
+#include "game/KeyPrompt.h"
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
 #include "game/MainMenu.h"
@@ -42,6 +44,8 @@ void RegisterGameTypes() {
   RegisterGameManager();
   RegisterHostViewTypes();
   registry.Register<KeySearching, engine::Behaviour>("KeySearching");
+  registry.Register<KeyPrompt, engine::Behaviour>("KeyPrompt");
+  KeyBindings::Register();
   registry.Register<RandomAnswer, engine::Behaviour>("RandomAnswer");
   registry.Register<TeacherController, engine::Behaviour>("TeacherController");
   registry.Register<ShowSponsor, engine::Behaviour>("ShowSponsor");

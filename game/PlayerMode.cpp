@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
+#include "game/KeyBindings.h"
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
 #include "game/RandomAnswer.h"
@@ -24,7 +25,6 @@ namespace game {
 
 using engine::GameObject;
 using engine::Input;
-using engine::KeyCode;
 using engine::Log;
 using engine::Quaternion;
 using engine::Time;
@@ -135,7 +135,7 @@ void PlayerMode::BackButton() {
 }
 
 void PlayerMode::Update() {
-  if (Input::GetKeyDown(KeyCode::E)) FreePointer();
+  if (Input::GetKeyDown(KeyBindings::Key(GameAction::ShowPointer))) FreePointer();
   InitAdUI();
   PauseOnFocusLoss();
 
@@ -145,7 +145,7 @@ void PlayerMode::Update() {
       transform().SetRotation(math::Euler(0, rotation, 0));
     }
     if (!isFacingSheet) {
-      if (Input::GetKeyDown(KeyCode::Space)) {
+      if (Input::GetKeyDown(KeyBindings::Key(GameAction::LookDown))) {
         Log::Info("qzt Space");
         pressSpace();
       } else if (Input::GetMouseButtonDown(1) && isFacingDown) {
@@ -168,7 +168,7 @@ void PlayerMode::Update() {
     WinGame();
     callWin = true;
   }
-  if (Input::GetKeyDown(KeyCode::Escape) && !isGameOver && !winCondition) PauseGame();
+  if (Input::GetKeyDown(KeyBindings::Key(GameAction::Pause)) && !isGameOver && !winCondition) PauseGame();
 }
 
 // --- views ---

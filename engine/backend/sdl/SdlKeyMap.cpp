@@ -1,4 +1,4 @@
-// SdlKeyMap: the tables from SDL key and scan codes.
+// SdlKeyMap: the tables from SDL key and scan codes; the game's keys go by their place.
 #include "engine/backend/sdl/SdlKeyMap.h"
 
 namespace engine {
@@ -61,8 +61,9 @@ KeyCode SdlKeyMap::FromScancode(SDL_Scancode sc) {
 }
 
 KeyCode SdlKeyMap::FromSdl(SDL_Keycode sym, SDL_Scancode scancode) {
-  KeyCode k = FromKeycode(sym);
-  return k != KeyCode::None ? k : FromScancode(scancode);
+  // A key without a known place (some virtual keyboards send none) goes by what it means.
+  if (scancode == SDL_SCANCODE_UNKNOWN) return FromKeycode(sym);
+  return FromScancode(scancode);
 }
 
 }  // namespace engine
