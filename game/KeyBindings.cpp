@@ -166,6 +166,11 @@ KeyCode KeyBindings::Key(GameAction action) { return CurrentKeys()[Index(action)
 std::string KeyBindings::KeyLabel(KeyCode key) {
   if (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9)
     return std::string(1, static_cast<char>('0' + (static_cast<int>(key) - static_cast<int>(KeyCode::Alpha0))));
+  // A letter is named as the player's layout prints it at that place, when the window can tell.
+  if (key >= KeyCode::A && key <= KeyCode::Z && engine::Input::layoutLabel) {
+    std::string printed = engine::Input::layoutLabel(key);
+    if (!printed.empty()) return printed;
+  }
   switch (key) {
     case KeyCode::Space: return "空格";
     case KeyCode::Escape: return "Esc";
@@ -226,7 +231,7 @@ void KeyBindings::Register() {
     const GameAction action = a.action;
     statics.CheckedStaticProperty<std::string>(
         std::string(a.name), [action] { return engine::KeyName(Key(action)); },
-        [action](std::string name) -> engine::Status {
+        [action](const std::string& name) -> engine::Status {
           const KeyCode k = engine::KeyCodeFromName(name);
           if (!Bindable(k)) return engine::Status::Fail("'" + name + "' is no key an action can take");
           if (!Rebind(action, k)) return engine::Status::Fail("another action would be left on the key of one more");

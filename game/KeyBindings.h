@@ -72,7 +72,9 @@ class KeyBindings {
 
   // The key bound to the action now.
   [[nodiscard]] static engine::KeyCode Key(GameAction action);
-  // The text the game shows for a key ("空格", "W", "Esc", "1").
+  // The text the game shows for a key ("空格", "W", "Esc", "1"). A letter's place is named as
+  // the player's layout prints it there, when the window can tell ("Z" for W's place on a French
+  // keyboard); headless, and on a US layout, it is the letter itself.
   [[nodiscard]] static std::string KeyLabel(engine::KeyCode key);
   // The text shown for the action's key.
   [[nodiscard]] static std::string KeyLabel(GameAction action) { return KeyLabel(Key(action)); }

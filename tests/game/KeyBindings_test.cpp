@@ -40,10 +40,10 @@ std::map<std::string, KeyCode> Bindings() {
   for (GameAction a : KeyBindings::All()) all[std::string(KeyBindings::Name(a))] = KeyBindings::Key(a);
   return all;
 }
-std::map<std::string, KeyCode> DefaultsWith(std::map<std::string, KeyCode> changes) {
+std::map<std::string, KeyCode> DefaultsWith(const std::map<std::string, KeyCode>& changes) {
   std::map<std::string, KeyCode> all;
   for (GameAction a : KeyBindings::All()) all[std::string(KeyBindings::Name(a))] = KeyBindings::Default(a);
-  for (auto& [name, key] : changes) all[name] = key;
+  for (const auto& [name, key] : changes) all[name] = key;
   return all;
 }
 
@@ -279,6 +279,33 @@ TEST_F(KeySearchKeysTest, TheKeySearchTakesTheBoundKeyForALetterAndShowsItsLabel
   Tap(KeyCode::Tab);
   EXPECT_TRUE(Preparing());
   EXPECT_EQ(Found(), found);
+}
+
+// On a French keyboard the default keys are where a US keyboard has W, A, S, D, and the phone
+// names them as the French keys print them: Z, Q, S, D.
+TEST_F(KeySearchKeysTest, OnAFrenchLayoutTheLettersSitWhereTheyDoOnAUsOneAndAreNamedAsPrinted) {
+  engine::Input::layoutLabel = [](KeyCode key) -> std::string {
+    switch (key) {
+      case KeyCode::W: return "Z";
+      case KeyCode::Z: return "W";
+      case KeyCode::A: return "Q";
+      case KeyCode::Q: return "A";
+      case KeyCode::M: return ",";
+      default: return "";
+    }
+  };
+  struct Reset {
+    ~Reset() { engine::Input::layoutLabel = nullptr; }
+  } reset;
+  EXPECT_EQ(KeyPrompt::Expand("{key:searchW} {key:searchA} {key:searchS} {key:searchD}, {key:searchQ}"), "Z Q S D, A");
+  EXPECT_EQ(KeyPrompt::Expand("{key:lookDown} {key:option1}"), "空格 1") << "only letters are named by the layout";
+  EXPECT_EQ(KeyBindings::KeyLabel(KeyCode::M), ",");
+  StartOnPhone(50);
+  WaitForBoundLetter('W');
+  EXPECT_EQ(Prompt(), "Z");
+  const int found = Found();
+  Tap(KeyCode::W);  // the key a French keyboard prints Z on
+  EXPECT_EQ(Found(), found + 1);
 }
 
 TEST_F(KeySearchKeysTest, TheFinalEFollowsThePhonesEAndThePointerKeepsItsOwn) {

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace engine {
 
 class SdlKeyMap {
@@ -17,6 +19,12 @@ class SdlKeyMap {
   static KeyCode FromSdl(SDL_Keycode sym, SDL_Scancode scancode);
   static KeyCode FromKeycode(SDL_Keycode sym);
   static KeyCode FromScancode(SDL_Scancode scancode);
+  // The place of a letter key; SDL_SCANCODE_UNKNOWN for any other key.
+  static SDL_Scancode LetterScancode(KeyCode key);
+  // What the layout in use prints on the letter key at that place ("Z" for KeyCode::W on a
+  // French keyboard, "," for KeyCode::M there); empty for other keys, or when the layout has
+  // nothing printable there.
+  static std::string LayoutLabel(KeyCode key);
 };
 
 }  // namespace engine

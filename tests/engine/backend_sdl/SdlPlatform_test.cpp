@@ -4,6 +4,7 @@
 
 #include "engine/backend/null/NullPlatform.h"
 #include "engine/backend/sdl/PointerMotion.h"
+#include "engine/backend/sdl/SdlKeyMap.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -111,6 +112,23 @@ TEST_F(SdlPlatformTest, TypedTextFollowsTheLayoutWhileKeysGoByPlace) {
   EXPECT_EQ(Input::typed()[1].text, "z");
   Push(Key(SDL_KEYUP, SDLK_z, SDL_SCANCODE_W));
   engine.RunFrames(1);
+}
+
+// While the window runs, texts that name a letter's place can ask what the layout in use
+// prints there (whatever layout this machine has, a letter place prints something); other keys
+// keep the game's own names.
+TEST_F(SdlPlatformTest, LetterPlacesAreNamedByTheLayoutInUse) {
+  ASSERT_TRUE(Input::layoutLabel);
+  for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Z); ++k) {
+    const auto key = static_cast<KeyCode>(k);
+    SCOPED_TRACE(engine::KeyName(key));
+    EXPECT_FALSE(Input::layoutLabel(key).empty());
+    EXPECT_EQ(Input::layoutLabel(key), engine::SdlKeyMap::LayoutLabel(key));
+  }
+  for (KeyCode other : {KeyCode::Alpha1, KeyCode::Space, KeyCode::Escape, KeyCode::F3, KeyCode::None})
+    EXPECT_EQ(Input::layoutLabel(other), "") << engine::KeyName(other);
+  EXPECT_EQ(engine::SdlKeyMap::LetterScancode(KeyCode::W), SDL_SCANCODE_W);
+  EXPECT_EQ(engine::SdlKeyMap::LetterScancode(KeyCode::Alpha1), SDL_SCANCODE_UNKNOWN);
 }
 
 TEST_F(SdlPlatformTest, LosingTheFocusReleasesHeldKeysAndButtons) {
