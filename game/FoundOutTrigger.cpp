@@ -58,6 +58,7 @@ float FoundOutTrigger::CheckDis() const {
 }
 
 void FoundOutTrigger::Update() {
+  // F2 is a fixed testing key, not one the player binds (KeyBindings leaves it alone).
   if (engine::Input::GetKeyDown(engine::KeyCode::F2)) {
     openGM = true;
     return;

@@ -11,6 +11,8 @@
 #include "game/FoundOutTrigger.h"
 #include "game/GlitchFlicker.h"
 #include "game/HostLink.h"
+#include "game/KeyBindings.h"
+#include "game/KeyPrompt.h"
 #include "game/KeySearching.h"
 #include "game/Language.h"
 #include "game/LevelManager.h"
@@ -46,6 +48,8 @@ void RegisterGameTypes() {
   RegisterHostViewTypes();
   RegisterSettingsPanelTypes();
   registry.Register<KeySearching, engine::Behaviour>("KeySearching");
+  registry.Register<KeyPrompt, engine::Behaviour>("KeyPrompt");
+  KeyBindings::Register();
   registry.Register<RandomAnswer, engine::Behaviour>("RandomAnswer");
   registry.Register<TeacherController, engine::Behaviour>("TeacherController");
   registry.Register<ShowSponsor, engine::Behaviour>("ShowSponsor");

@@ -10,18 +10,20 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/KeyBindings.h"
 #include "game/PlayerMode.h"
 #include "game/RandomAnswer.h"
+#include "game/Settings.h"
 #include "game/SoundManager.h"
 #include "game/TeacherController.h"
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace game {
 
 using engine::Input;
-using engine::KeyCode;
 using engine::Log;
 
 namespace {
@@ -57,16 +59,19 @@ void KeySearching::Update() {
   if (searchBar) searchBar->SetValue(static_cast<float>(generateCount));
   // The keys run the pad's handlers, so that both take the same guards.
   if (PlayerMode::isFacingDown) {
-    if (Input::GetKeyDown(KeyCode::E)) PressE();
+    // The letters stay W, A, S, D, Q and E; the key pressed for each is the player's.
+    if (Input::GetKeyDown(KeyBindings::Key(GameAction::SearchE))) PressE();
     // At most one letter a frame, tested in this order.
-    const KeyCode keys[] = {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D};
+    const GameAction keys[] = {GameAction::SearchW, GameAction::SearchA, GameAction::SearchS, GameAction::SearchD};
     for (int i = 0; i < 4; ++i)
-      if (Input::GetKeyDown(keys[i])) {
+      if (Input::GetKeyDown(KeyBindings::Key(keys[i]))) {
         PressLetter(kLetters[i]);
         break;
       }
-    if (Input::GetKeyDown(KeyCode::Q)) PressQ();
+    if (Input::GetKeyDown(KeyBindings::Key(GameAction::SearchQ))) PressQ();
   }
+  // Keys rebound while a letter shows (from the pause): the prompt names the new key.
+  if (shownLetter && shownAt != SettingsStore::version()) ShowLetter(shownLetter, letterText ? letterText->color() : kBlack);
   if (randomize) {
     generateCount = 0;
     keyEnter = false;
@@ -121,7 +126,7 @@ void KeySearching::CheckAnswer(char16_t chosenLetter) {
 
 void KeySearching::AnswerFalse() {
   correctKey = u'Q';
-  ShowPrompt("Q", kRed);
+  ShowLetter(u'Q', kRed);
   SoundManager::PlayInScene("Wrong");
   keyAnswer = false;
   wrongAnswer = true;
@@ -129,7 +134,7 @@ void KeySearching::AnswerFalse() {
 
 void KeySearching::KeyEnter() {
   correctKey = u'E';
-  ShowPrompt("E", kDarkGreen);
+  ShowLetter(u'E', kDarkGreen);
   keyEnter = true;
 }
 
@@ -146,16 +151,33 @@ engine::Sequence KeySearching::WaittoGenerate() {
   co_await engine::WaitForSeconds{engine::Random::Range(0.1f, 1.0f)};
   waitKey = false;
   correctKey = kLetters[engine::Random::Range(0, 4)];
-  const char shown[2] = {static_cast<char>(correctKey), 0};
-  ShowPrompt(shown, kBlack);
+  ShowLetter(correctKey, kBlack);
   keyAnswer = true;
   letterSequence = {};
 }
 
-void KeySearching::ShowPrompt(const char* text, const engine::Color& colour) {
+void KeySearching::ShowPrompt(const std::string& text, const engine::Color& colour) {
+  shownLetter = 0;
   if (!letterText) return;
   letterText->SetText(text);
   letterText->SetColor(colour);
+}
+
+void KeySearching::ShowLetter(char16_t letter, const engine::Color& colour) {
+  ShowPrompt(KeyBindings::KeyLabel(LetterAction(letter)), colour);
+  shownLetter = letter;
+  shownAt = SettingsStore::version();
+}
+
+GameAction KeySearching::LetterAction(char16_t letter) {
+  switch (letter) {
+    case u'W': return GameAction::SearchW;
+    case u'A': return GameAction::SearchA;
+    case u'S': return GameAction::SearchS;
+    case u'D': return GameAction::SearchD;
+    case u'Q': return GameAction::SearchQ;
+    default: return GameAction::SearchE;
+  }
 }
 
 void KeySearching::Reflect(engine::TypeBuilder<KeySearching>& t) {

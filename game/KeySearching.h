@@ -1,5 +1,6 @@
 // KeySearching: the phone's quick-time key search, on "PhoneCam". While the player looks down,
-// a letter out of W, A, S, D is shown after a short random wait and must be pressed; a wrong
+// a letter out of W, A, S, D is shown after a short random wait and must be pressed (the
+// letter is shown as the label of the key the player has bound to it); a wrong
 // key brings up a red Q to press; after maxKey right letters a green E completes the search
 // and reveals the current question's answer on the sheet. It also holds the class-wide
 // request flags that the sheet and the player view share with it.
@@ -8,6 +9,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/ReflectFwd.h"
+#include "game/KeyBindings.h"
+
+#include <cstdint>
+#include <string>
 
 namespace engine {
 namespace ui {
@@ -52,7 +57,10 @@ class KeySearching : public engine::Behaviour {
   void PressQ();
   void PressLetter(char16_t letter);
   void PressE();
-  void ShowPrompt(const char* text, const engine::Color& colour);
+  void ShowPrompt(const std::string& text, const engine::Color& colour);
+  // Shows a letter of the search as the label of the key bound to it.
+  void ShowLetter(char16_t letter, const engine::Color& colour);
+  static GameAction LetterAction(char16_t letter);
 
   int generateCount = 0;
   char16_t correctKey = u'W';
@@ -62,6 +70,9 @@ class KeySearching : public engine::Behaviour {
   bool wrongAnswer = false;
   // The running letter sequence, stopped before another starts.
   engine::SequenceHandle letterSequence;
+  // The letter the prompt shows (0 for "..."), and the settings it was labelled with.
+  char16_t shownLetter = 0;
+  uint64_t shownAt = 0;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
+#include "game/KeyBindings.h"
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
 #include "game/RandomAnswer.h"
@@ -25,7 +26,6 @@ namespace game {
 
 using engine::GameObject;
 using engine::Input;
-using engine::KeyCode;
 using engine::Log;
 using engine::Quaternion;
 using engine::Time;
@@ -142,7 +142,7 @@ void PlayerMode::Update() {
     sensitivityVersion = SettingsStore::version();
     sensitive = SettingsStore::Current().mouseSensitivity;
   }
-  if (Input::GetKeyDown(KeyCode::E)) FreePointer();
+  if (Input::GetKeyDown(KeyBindings::Key(GameAction::ShowPointer))) FreePointer();
   InitAdUI();
   PauseOnFocusLoss();
 
@@ -152,7 +152,7 @@ void PlayerMode::Update() {
       transform().SetRotation(math::Euler(0, rotation, 0));
     }
     if (!isFacingSheet) {
-      if (Input::GetKeyDown(KeyCode::Space)) {
+      if (Input::GetKeyDown(KeyBindings::Key(GameAction::LookDown))) {
         Log::Info("qzt Space");
         pressSpace();
       } else if (Input::GetMouseButtonDown(1) && isFacingDown) {
@@ -176,7 +176,8 @@ void PlayerMode::Update() {
     callWin = true;
   }
   // The settings panel over the pause takes its own Escape.
-  if (Input::GetKeyDown(KeyCode::Escape) && !isGameOver && !winCondition && !SettingsPanel::keysTaken()) PauseGame();
+  if (Input::GetKeyDown(KeyBindings::Key(GameAction::Pause)) && !isGameOver && !winCondition && !SettingsPanel::keysTaken())
+    PauseGame();
 }
 
 // --- views ---

@@ -9,6 +9,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/KeyBindings.h"
 #include "game/KeySearching.h"
 #include "game/PlayerMode.h"
 #include "game/SoundManager.h"
@@ -61,8 +62,8 @@ void RandomAnswer::Start() {
 
 void RandomAnswer::Update() {
   if (PlayerMode::isFacingSheet && cheated) {
-    const KeyCode keys[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3, KeyCode::Alpha4};
-    for (int i = 0; i < 4; ++i) CheckInput(keys[i], i, kOptions[i]);
+    const GameAction keys[] = {GameAction::Option1, GameAction::Option2, GameAction::Option3, GameAction::Option4};
+    for (int i = 0; i < 4; ++i) CheckInput(KeyBindings::Key(keys[i]), i, kOptions[i]);
   }
   if (generate) {
     cheated = true;

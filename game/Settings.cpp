@@ -48,6 +48,7 @@ void GameSettings::Clamp() {
                                  [&](int a, int b) { return std::abs(a - frameCap) < std::abs(b - frameCap); });
   }
   if (language != "zh-Hans" && language != "en") language = defaults.language;
+  keys.Clamp();
 }
 
 void GameSettings::Reflect(engine::RecordBuilder<GameSettings>& r) {
@@ -62,7 +63,8 @@ void GameSettings::Reflect(engine::RecordBuilder<GameSettings>& r) {
       .Field("captionSize", &GameSettings::captionSize)
       .Field("captionOpacity", &GameSettings::captionOpacity)
       .Field("softenScares", &GameSettings::softenScares)
-      .Field("language", &GameSettings::language);
+      .Field("language", &GameSettings::language)
+      .Field("keys", &GameSettings::keys);
 }
 
 std::string SettingsStore::filePath() { return engine::Application::configPath() + "/settings.json"; }
@@ -83,6 +85,7 @@ GameSettings SettingsStore::Load() {
                          ec ? "" : ", the file is kept as '" + bad + "'");
     return GameSettings{};
   }
+  settings.keys.Clamp("'" + path + "'");  // the warning names the file
   settings.Clamp();
   return settings;
 }

@@ -1,11 +1,12 @@
 // Settings: what the player chooses (mouse sensitivity, volumes, the window, the frame cap,
-// comfort and accessibility, the language), kept as settings.json in the config folder. A
+// comfort and accessibility, the language, the keys), kept as settings.json in the config folder. A
 // missing file gives the defaults; a corrupt one gives the defaults with one warning naming
 // it, and is kept beside as ".bad"; saving is atomic.
 #pragma once
 
 #include "engine/core/ReflectFwd.h"
 #include "engine/core/Status.h"
+#include "game/KeyBindings.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,7 @@ struct GameSettings {
   float captionOpacity = 0.6f;  // 0 to 1, of the caption's background
   bool softenScares = false;
   std::string language = "zh-Hans";  // "zh-Hans" or "en"
+  KeyBindingSettings keys;           // the key of every exam action (KeyBindings)
 
   // Brings every value into its range (the nearest allowed frame cap, a known language).
   void Clamp();

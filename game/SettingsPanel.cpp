@@ -226,6 +226,12 @@ void SettingsPanel::BuildKeyList() {
   hostui::Place title{{0, 1}, {1, 1}, {0.5f, 1}, {-60, 100}, {0, -24}};
   hostui::Write(hostui::Part(list.transform(), "Title", title), "按键", 56, hostui::kTitle, TextAnchor::MiddleCenter, true);
   engine::Transform& into = list.transform();
+  // Shown after a key the action cannot take (one that would leave two actions on one key).
+  hostui::Place note{{0, 1}, {1, 1}, {0.5f, 1}, {-60, 40}, {0, -112}};
+  GameObject& refused = hostui::Part(into, "Refused", note);
+  hostui::Write(refused, "这个键不能用于该操作", kNameFont, kPrompt, TextAnchor::MiddleCenter);
+  refused.SetActive(false);
+  refused_ = &refused;
 
   const auto actions = KeyBindings::All();
   const int perColumn = static_cast<int>((actions.size() + 1) / 2);
@@ -373,6 +379,7 @@ void SettingsPanel::RefreshKeys() {
 
 void SettingsPanel::StartRebind(GameAction action) {
   rebinding_ = action;
+  if (refused_) refused_->SetActive(false);
   RefreshKeys();
 }
 
@@ -407,8 +414,9 @@ void SettingsPanel::WaitForKey() {
     if (key == engine::KeyCode::BackQuote || !engine::Input::GetKeyDownRaw(key)) continue;
     const GameAction action = *rebinding_;
     rebinding_.reset();
-    KeyBindings::Rebind(action, key);
-    engine::Log::Info("settings: {} is now on {}", KeyBindings::Name(action), engine::KeyName(key));
+    const bool bound = KeyBindings::Rebind(action, key);
+    if (refused_) refused_->SetActive(!bound);
+    if (bound) engine::Log::Info("settings: {} is now on {}", KeyBindings::Name(action), engine::KeyName(key));
     RefreshKeys();
     return;
   }

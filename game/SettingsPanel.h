@@ -26,6 +26,7 @@
 //   SettingsPanel/KeyList/<name>        Button per action, named as in settings.json
 //                                       ("lookDown", "pause"...): a click, then the next key
 //                                       pressed binds it ("按任意键…"; Escape cancels)
+//   SettingsPanel/KeyList/Refused       shown after a key the action cannot take
 //   SettingsPanel/KeyList/ResetKeys     Button: 恢复默认按键
 //   SettingsPanel/KeyList/Back          Button: 返回 (Escape too)
 //   SettingsPanel/Panel/Unsaved         shown after a save failed (a read-only config folder)
@@ -113,6 +114,7 @@ class SettingsPanel : public engine::Behaviour {
   engine::Ref<engine::GameObject> keyList_;
   engine::Ref<engine::GameObject> unsaved_;  // "the settings cannot be saved", after a failed save
   std::vector<KeyRow> keyRows_;
+  engine::Ref<engine::GameObject> refused_;  // "this key cannot be used", after a refused key
   std::optional<GameAction> rebinding_;
   int64_t closedFrame_ = -1;
 };

@@ -6,11 +6,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/KeyBindings.h"
 
 namespace game {
 
 using engine::Input;
-using engine::KeyCode;
 using engine::Time;
 
 void ShakeCamera::Awake() { selfCamera = GetComponent<engine::Camera>(); }
@@ -26,7 +26,7 @@ void ShakeCamera::Reset() {
 }
 
 void ShakeCamera::Update() {
-  if (Input::GetKeyDown(KeyCode::F3))
+  if (Input::GetKeyDown(KeyBindings::Key(GameAction::Shake)))
     isshakeCamera = true;
   else if (!isshakeCamera)
     return;

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Slider.h"
+#include "game/KeyBindings.h"
 #include "game/PlayerMode.h"
 #include "game/SoundManager.h"
 
@@ -31,9 +32,11 @@ void ShowSponsor::Start() {
 void ShowSponsor::Update() {
   if (!PlayerMode::isPause && PlayerMode::isFacingDown) {
     if (showSponsor) {
-      if (Input::GetKeyDown(KeyCode::E)) {
+      // The phone's E closes it, wherever the player has put that key.
+      const KeyCode close = KeyBindings::Key(GameAction::SearchE);
+      if (Input::GetKeyDown(close)) {
         if (!isHolding) StartSequence(HoldButtonCoroutine());
-      } else if (Input::GetKeyUp(KeyCode::E)) {
+      } else if (Input::GetKeyUp(close)) {
         isHolding = false;
       }
     }

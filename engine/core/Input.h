@@ -142,6 +142,10 @@ class Input {
   static void SetCursorVisible(bool visible);
   // Called with what holds whenever it may have changed; the engine points it at its platform.
   static inline std::function<void(CursorLockMode, bool)> onCursorChanged;
+  // What the user's keyboard layout prints on the key at a letter's place ("Z" for KeyCode::W on
+  // a French keyboard), for texts that name keys; empty when the platform cannot tell. Set by a
+  // window backend; null without one.
+  static inline std::function<std::string(KeyCode)> layoutLabel;
 
   // --- event queue, filled by backends and scripts; applied at the next BeginFrame ---
   static void QueueKey(KeyCode key, bool down);

@@ -261,7 +261,8 @@ TEST_P(LanguagePlayTest, TheScriptedPlayDrawsNoChinese) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LanguagePlayTest,
                          testing::Values("journey.txt", "lose_by_time.txt", "lose_by_wrong_answers.txt", "threats.txt",
-                                         "phone_answer_ad.txt", "phone_revive_ad.txt", "phone_level_ad.txt", "host_account.txt"));
+                                         "phone_answer_ad.txt", "phone_revive_ad.txt", "phone_level_ad.txt", "host_account.txt",
+                                         "rebind_keys.txt"));
 
 }  // namespace
 }  // namespace gametest

@@ -19,9 +19,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GlitchFlicker.h"
+#include "game/Language.h"
 #include "game/MainMenu.h"
 #include "game/PlayerMode.h"
-#include "game/Language.h"
 #include "game/Settings.h"
 #include "game/SettingsApplier.h"
 #include "game/SettingsPanel.h"
@@ -330,7 +330,23 @@ TEST_F(SettingsPanelTest, AKeyRowWaitsForTheNextKeyAndEscapeCancelsThenLeavesThe
   Tap(KeyCode::K);
   engine.Frame();
   EXPECT_EQ(Label(row), game::KeyBindings::KeyLabel(game::GameAction::LookDown)) << "the press ended the wait";
+  EXPECT_EQ(game::KeyBindings::Key(game::GameAction::LookDown), KeyCode::K) << "and bound the key";
   EXPECT_TRUE(Shown("SettingsPanel/KeyList"));
+  EXPECT_FALSE(Shown("SettingsPanel/KeyList/Refused"));
+
+  // A key the action cannot take (the pointer's E onto W would put the W letter on the phone's
+  // E) is refused, said so, and changes nothing.
+  const std::string pointer = "SettingsPanel/KeyList/" + std::string(game::KeyBindings::Name(game::GameAction::ShowPointer));
+  Click(pointer);
+  Tap(KeyCode::W);
+  engine.Frame();
+  EXPECT_TRUE(Shown("SettingsPanel/KeyList/Refused"));
+  EXPECT_EQ(game::KeyBindings::Key(game::GameAction::ShowPointer), KeyCode::E);
+  EXPECT_EQ(game::KeyBindings::Key(game::GameAction::SearchW), KeyCode::W);
+  Click(pointer);
+  EXPECT_FALSE(Shown("SettingsPanel/KeyList/Refused")) << "the next try starts afresh";
+  Tap(KeyCode::Escape);
+  engine.Frame();
 
   Tap(KeyCode::Escape);
   engine.Frame();

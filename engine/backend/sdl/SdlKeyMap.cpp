@@ -1,4 +1,4 @@
-// SdlKeyMap: the tables from SDL key and scan codes.
+// SdlKeyMap: the tables from SDL key and scan codes; the game's keys go by their place.
 #include "engine/backend/sdl/SdlKeyMap.h"
 
 namespace engine {
@@ -60,9 +60,26 @@ KeyCode SdlKeyMap::FromScancode(SDL_Scancode sc) {
   }
 }
 
+SDL_Scancode SdlKeyMap::LetterScancode(KeyCode key) {
+  if (key < KeyCode::A || key > KeyCode::Z) return SDL_SCANCODE_UNKNOWN;
+  return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (static_cast<int>(key) - static_cast<int>(KeyCode::A)));
+}
+
+std::string SdlKeyMap::LayoutLabel(KeyCode key) {
+  const SDL_Scancode place = LetterScancode(key);
+  if (place == SDL_SCANCODE_UNKNOWN) return {};
+  const SDL_Keycode printed = SDL_GetKeyFromScancode(place);
+  // Only a key that types one visible character: SDL names it by that character (upper case
+  // for letters).
+  if (printed <= SDLK_SPACE || printed == SDLK_DELETE || (printed & SDLK_SCANCODE_MASK) != 0) return {};
+  const char* name = SDL_GetKeyName(printed);
+  return name ? std::string(name) : std::string();
+}
+
 KeyCode SdlKeyMap::FromSdl(SDL_Keycode sym, SDL_Scancode scancode) {
-  KeyCode k = FromKeycode(sym);
-  return k != KeyCode::None ? k : FromScancode(scancode);
+  // A key without a known place (some virtual keyboards send none) goes by what it means.
+  if (scancode == SDL_SCANCODE_UNKNOWN) return FromKeycode(sym);
+  return FromScancode(scancode);
 }
 
 }  // namespace engine

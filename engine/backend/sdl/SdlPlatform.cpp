@@ -171,11 +171,14 @@ Status SdlPlatform::Init(const PlatformOptions& options) {
   // Typed text feeds the console; on a phone this would raise the on-screen keyboard.
   SDL_StartTextInput();
 #endif
+  // Keys go by their place; the texts that name them say what this layout prints there.
+  Input::layoutLabel = SdlKeyMap::LayoutLabel;
   Log::Info("window {}x{} with {}", Screen::width, Screen::height, contextDescription_);
   return Status::Ok();
 }
 
 void SdlPlatform::Shutdown() {
+  Input::layoutLabel = nullptr;
   if (context_) {
     if (locked_) SDL_SetRelativeMouseMode(SDL_FALSE);
     locked_ = false;

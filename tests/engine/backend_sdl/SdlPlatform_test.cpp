@@ -4,6 +4,7 @@
 
 #include "engine/backend/null/NullPlatform.h"
 #include "engine/backend/sdl/PointerMotion.h"
+#include "engine/backend/sdl/SdlKeyMap.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -39,30 +40,44 @@ class SdlPlatformTest : public sdltest::SdlTest {
   }
 };
 
-TEST_F(SdlPlatformTest, KeysMapByMeaningAndByPlace) {
+// Keys go by their place on the keyboard, named as on a US keyboard; what a layout prints on
+// the key (the key code SDL reports beside the scan code) does not change which key it is.
+TEST_F(SdlPlatformTest, KeysMapByPlaceWhateverTheLayout) {
   struct Case {
+    const char* what;
     SDL_Keycode sym;
     SDL_Scancode sc;
     KeyCode expected;
   };
   const Case cases[] = {
-      {SDLK_w, SDL_SCANCODE_W, KeyCode::W},
-      {SDLK_e, SDL_SCANCODE_E, KeyCode::E},
-      {SDLK_SPACE, SDL_SCANCODE_SPACE, KeyCode::Space},
-      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KeyCode::Escape},
-      {SDLK_F2, SDL_SCANCODE_F2, KeyCode::F2},
-      {SDLK_F3, SDL_SCANCODE_F3, KeyCode::F3},
-      {SDLK_1, SDL_SCANCODE_1, KeyCode::Alpha1},
-      {SDLK_4, SDL_SCANCODE_4, KeyCode::Alpha4},
-      {SDLK_0, SDL_SCANCODE_0, KeyCode::Alpha0},
-      {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KeyCode::Return},
+      {"US W", SDLK_w, SDL_SCANCODE_W, KeyCode::W},
+      {"US E", SDLK_e, SDL_SCANCODE_E, KeyCode::E},
+      {"Space", SDLK_SPACE, SDL_SCANCODE_SPACE, KeyCode::Space},
+      {"Escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KeyCode::Escape},
+      {"F2", SDLK_F2, SDL_SCANCODE_F2, KeyCode::F2},
+      {"F3", SDLK_F3, SDL_SCANCODE_F3, KeyCode::F3},
+      {"US 1", SDLK_1, SDL_SCANCODE_1, KeyCode::Alpha1},
+      {"US 4", SDLK_4, SDL_SCANCODE_4, KeyCode::Alpha4},
+      {"US 0", SDLK_0, SDL_SCANCODE_0, KeyCode::Alpha0},
+      {"keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KeyCode::Return},
       // A layout whose key left of 1 is no back quote still opens the console.
-      {SDLK_CARET, SDL_SCANCODE_GRAVE, KeyCode::BackQuote},
-      // On a French keyboard the key in W's place types Z: the meaning wins.
-      {SDLK_z, SDL_SCANCODE_W, KeyCode::Z},
+      {"German ^", SDLK_CARET, SDL_SCANCODE_GRAVE, KeyCode::BackQuote},
+      {"French \u00b2", 0xB2, SDL_SCANCODE_GRAVE, KeyCode::BackQuote},
+      // A French keyboard: Z where W is, A where Q is, Q where A is, W where Z is, and the
+      // digits shifted on the top row.
+      {"French Z", SDLK_z, SDL_SCANCODE_W, KeyCode::W},
+      {"French A", SDLK_a, SDL_SCANCODE_Q, KeyCode::Q},
+      {"French Q", SDLK_q, SDL_SCANCODE_A, KeyCode::A},
+      {"French W", SDLK_w, SDL_SCANCODE_Z, KeyCode::Z},
+      {"French &", SDLK_AMPERSAND, SDL_SCANCODE_1, KeyCode::Alpha1},
+      {"French ', key 4", SDLK_QUOTE, SDL_SCANCODE_4, KeyCode::Alpha4},
+      {"French E", SDLK_e, SDL_SCANCODE_E, KeyCode::E},
+      // A key with no known place (a virtual keyboard's) goes by its meaning.
+      {"placeless e", SDLK_e, SDL_SCANCODE_UNKNOWN, KeyCode::E},
+      {"the phone's back key", SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, KeyCode::Escape},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(engine::KeyName(c.expected));
+    SCOPED_TRACE(c.what);
     Push(Key(SDL_KEYDOWN, c.sym, c.sc));
     engine.RunFrames(1);
     EXPECT_TRUE(Input::GetKeyDown(c.expected));
@@ -71,6 +86,49 @@ TEST_F(SdlPlatformTest, KeysMapByMeaningAndByPlace) {
     EXPECT_TRUE(Input::GetKeyUp(c.expected));
     EXPECT_FALSE(Input::GetKey(c.expected));
   }
+  // French M sits where a US semicolon does, a place the game has no key for.
+  Push(Key(SDL_KEYDOWN, SDLK_m, SDL_SCANCODE_SEMICOLON));
+  engine.RunFrames(1);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::M));
+  EXPECT_FALSE(Input::anyKeyDown());
+  Push(Key(SDL_KEYUP, SDLK_m, SDL_SCANCODE_SEMICOLON));
+  engine.RunFrames(1);
+}
+
+// What is typed follows the layout: on a French keyboard the key in W's place is the game's W
+// but types "z" into the console.
+TEST_F(SdlPlatformTest, TypedTextFollowsTheLayoutWhileKeysGoByPlace) {
+  Push(Key(SDL_KEYDOWN, SDLK_z, SDL_SCANCODE_W));
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "z");
+  Push(text);
+  engine.RunFrames(1);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Z));
+  EXPECT_EQ(Input::inputString(), "z");
+  ASSERT_EQ(Input::typed().size(), 2u);
+  EXPECT_EQ(Input::typed()[0].key, KeyCode::W);
+  EXPECT_EQ(Input::typed()[1].text, "z");
+  Push(Key(SDL_KEYUP, SDLK_z, SDL_SCANCODE_W));
+  engine.RunFrames(1);
+}
+
+// While the window runs, texts that name a letter's place can ask what the layout in use
+// prints there (whatever layout this machine has, a letter place prints something); other keys
+// keep the game's own names.
+TEST_F(SdlPlatformTest, LetterPlacesAreNamedByTheLayoutInUse) {
+  ASSERT_TRUE(Input::layoutLabel);
+  for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Z); ++k) {
+    const auto key = static_cast<KeyCode>(k);
+    SCOPED_TRACE(engine::KeyName(key));
+    EXPECT_FALSE(Input::layoutLabel(key).empty());
+    EXPECT_EQ(Input::layoutLabel(key), engine::SdlKeyMap::LayoutLabel(key));
+  }
+  for (KeyCode other : {KeyCode::Alpha1, KeyCode::Space, KeyCode::Escape, KeyCode::F3, KeyCode::None})
+    EXPECT_EQ(Input::layoutLabel(other), "") << engine::KeyName(other);
+  EXPECT_EQ(engine::SdlKeyMap::LetterScancode(KeyCode::W), SDL_SCANCODE_W);
+  EXPECT_EQ(engine::SdlKeyMap::LetterScancode(KeyCode::Alpha1), SDL_SCANCODE_UNKNOWN);
 }
 
 TEST_F(SdlPlatformTest, LosingTheFocusReleasesHeldKeysAndButtons) {
