@@ -20,6 +20,7 @@
 #include "engine/devconsole/DeveloperConsole.h"
 #include "engine/runtime/ConsoleCommands.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/Captions.h"
 #include "game/GameTypes.h"
 #include "game/Settings.h"
 #include "game/hostlink/LocalHostSetup.h"
@@ -216,6 +217,8 @@ int Run(const Options& o) {
   // Our own host services stand in for the platform's. Scripts and headless runs are
   // deterministic: each answer is delivered in step with the frames.
   game::InstallLocalHost(engine, o.headless || !o.script.empty());
+  // The captions follow the game's sounds from the first frame on, shown or not.
+  game::CreateCaptions();
   // Headless runs are deterministic: a fixed step unless one is given.
   if (o.fixedDt)
     engine.SetFixedStep(*o.fixedDt);
