@@ -162,6 +162,7 @@ std::vector<UiRect> Captions::KeepClear() {
 void Captions::Awake() {
   if (engine::Transform* back = transform().Find("Back")) back_ = back->gameObject().GetComponent<engine::ui::Image>();
   if (engine::Transform* line = transform().Find("Line")) line_ = line->gameObject().GetComponent<engine::ui::Text>();
+  if (engine::Transform* earlier = transform().Find("Earlier")) earlier_ = earlier->gameObject().GetComponent<engine::ui::Text>();
   listening_ = SoundCues::Listen([this](const SoundCue& cue) { Hear(cue); });
   Show();
 }
@@ -241,35 +242,46 @@ void Captions::ApplySettings() {
   const float size = std::isfinite(settings.captionSize) ? std::clamp(settings.captionSize, 0.75f, 2.0f) : 1.0f;
   const float opacity = std::isfinite(settings.captionOpacity) ? std::clamp(settings.captionOpacity, 0.0f, 1.0f) : 0.6f;
   fontSize_ = kFontSize * size;
-  if (line_) line_->SetFontSize(fontSize_);
+  for (engine::ui::Text* text : {line_.get(), earlier_.get()})
+    if (text) text->SetFontSize(fontSize_);
   if (back_) back_->SetColor({0.0f, 0.0f, 0.0f, opacity});
 }
 
 void Captions::Show() {
-  std::string text;
-  for (const std::string& line : shown_) text += (text.empty() ? "" : "\n") + line;
-  if (line_) {
-    line_->SetText(text);
-    line_->gameObject().SetActive(!text.empty());
-  }
-  if (back_) back_->gameObject().SetActive(!text.empty());
+  // One text a caption, so that each is a whole text of its own for a string table.
+  auto set = [](engine::ui::Text* text, const std::string& value) {
+    if (!text) return;
+    text->SetText(value);
+    text->gameObject().SetActive(!value.empty());
+  };
+  set(line_, shown_.empty() ? std::string() : shown_.back());
+  set(earlier_, shown_.size() > 1 ? shown_.front() : std::string());
+  if (back_) back_->gameObject().SetActive(!shown_.empty());
 }
 
 void Captions::Place() {
   auto* backRect = back_ ? back_->GetComponent<engine::ui::RectTransform>() : nullptr;
   auto* lineRect = line_ ? line_->GetComponent<engine::ui::RectTransform>() : nullptr;
+  auto* earlierRect = earlier_ ? earlier_->GetComponent<engine::ui::RectTransform>() : nullptr;
   engine::UiSystem* ui = Ui();
-  if (!backRect || !lineRect || !ui) return;
-  const float height = static_cast<float>(shown_.size()) * fontSize_ * kLineHeight + 2 * kPadding;
+  if (!backRect || !lineRect || !earlierRect || !ui) return;
+  const float lineHeight = fontSize_ * kLineHeight;
+  const float height = static_cast<float>(shown_.size()) * lineHeight + 2 * kPadding;
   auto put = [&](const Spot& spot) {
-    for (auto* rect : {backRect, lineRect}) {
-      rect->anchorMin = rect->anchorMax = rect->pivot = spot.anchor;
-      rect->anchoredPosition = spot.offset;
-    }
+    for (auto* rect : {backRect, lineRect, earlierRect}) rect->anchorMin = rect->anchorMax = rect->pivot = spot.anchor;
     backRect->sizeDelta = {spot.width, height};
-    // The text keeps inside the background's padding, centred on it.
-    lineRect->sizeDelta = {spot.width - 2 * kPadding, height - 2 * kPadding};
-    lineRect->anchoredPosition += Vector2{(0.5f - spot.anchor.x) * 2 * kPadding, (0.5f - spot.anchor.y) * 2 * kPadding};
+    backRect->anchoredPosition = spot.offset;
+    // The captions are rows inside the background's padding, the newest at the bottom. A row
+    // hangs from the same point as the background, so its offset is the background's plus where
+    // the row's own pivot lies in it.
+    const Vector2 boxCorner = spot.offset - spot.anchor * Vector2{spot.width, height};
+    const Vector2 rowSize{spot.width - 2 * kPadding, lineHeight};
+    int row = 0;
+    for (auto* rect : {lineRect, earlierRect}) {
+      rect->sizeDelta = rowSize;
+      rect->anchoredPosition =
+          boxCorner + Vector2{kPadding, kPadding + static_cast<float>(row++) * lineHeight} + spot.anchor * rowSize;
+    }
   };
   const std::vector<UiRect> keepClear = KeepClear();
   const Spot* best = &kSpots.front();
@@ -297,6 +309,7 @@ engine::GameObject* CreateCaptions() {
   root->AddComponent<engine::ui::RectTransform>().SetStretch();
   const hostui::Place hidden{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {kWideWidth, 60.0f}, {0.0f, kMargin}};
   hostui::Paint(hostui::Part(root->transform(), "Back", hidden), {0.0f, 0.0f, 0.0f, 0.6f}, "rounded", 0.25f);
+  hostui::Write(hostui::Part(root->transform(), "Earlier", hidden), "", Captions::kFontSize, kLineColor);
   hostui::Write(hostui::Part(root->transform(), "Line", hidden), "", Captions::kFontSize, kLineColor);
   root->AddComponent<Captions>();
   current = root;

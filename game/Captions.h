@@ -10,9 +10,10 @@
 // button the player may need; then at the top, or at the left or right side.
 //
 // The objects, for the console (`get Captions/Line:Text.text`):
-//   Captions        the holder (persistent): a screen-space canvas over the game
-//   Captions/Back   the background of the line (Image)
-//   Captions/Line   the line itself (Text); "" and inactive while nothing is captioned
+//   Captions          the holder (persistent): a screen-space canvas over the game
+//   Captions/Back     the background of the captions (Image)
+//   Captions/Line     the newest caption (Text); "" and inactive while nothing is captioned
+//   Captions/Earlier  the one before it while two show (Text); "" and inactive otherwise
 #pragma once
 
 #include "engine/audio/AudioSystem.h"
@@ -99,6 +100,7 @@ class Captions : public engine::Behaviour {
   float fontSize_ = kFontSize;
   engine::Ref<engine::ui::Image> back_;
   engine::Ref<engine::ui::Text> line_;
+  engine::Ref<engine::ui::Text> earlier_;
 };
 
 // Makes the persistent "Captions" object, or gives the one there is.

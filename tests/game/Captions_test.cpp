@@ -209,7 +209,18 @@ TEST_F(CaptionsTest, ACaptionStaysItsTimeOrWhileItsSoundPlaysAndTwoAtMostShow) {
   sounds->Play("TowardsPlayer");
   engine.Frame();
   EXPECT_THAT(captions->lines(), ElementsAre("[怪异声响：有东西出现了]", "[老师朝你走来]"));
-  EXPECT_EQ(Shown(), "[怪异声响：有东西出现了]\n[老师朝你走来]");
+  EXPECT_EQ(Shown(), "[老师朝你走来]");
+  EXPECT_EQ(Child("Earlier").GetComponent<engine::ui::Text>()->text(), "[怪异声响：有东西出现了]");
+  // One above the other inside the background, the newest below (y grows downwards).
+  const UiRect back = ui().Locate(Child("Back")).rect, line = ui().Locate(Child("Line")).rect,
+               earlier = ui().Locate(Child("Earlier")).rect;
+  EXPECT_LT(earlier.bottom(), line.y + 1);
+  for (const UiRect& row : {line, earlier}) {
+    EXPECT_GE(row.x, back.x);
+    EXPECT_GE(row.y, back.y);
+    EXPECT_LE(row.right(), back.right());
+    EXPECT_LE(row.bottom(), back.bottom());
+  }
   // A cue told again is not shown twice.
   sounds->Play("Anomaly");
   engine.Frame();
@@ -222,6 +233,8 @@ TEST_F(CaptionsTest, ACaptionStaysItsTimeOrWhileItsSoundPlaysAndTwoAtMostShow) {
     engine.Frame();
   engine.RunFrames(20);
   EXPECT_THAT(captions->lines(), ElementsAre("[手机响起广告音乐]"));
+  EXPECT_EQ(Child("Earlier").GetComponent<engine::ui::Text>()->text(), "");
+  EXPECT_FALSE(Child("Earlier").activeSelf());
   sounds->Stop("Sponsor");
   engine.RunFrames(2);
   EXPECT_EQ(Shown(), "");
@@ -298,6 +311,7 @@ TEST_F(CaptionsTest, SizeAndOpacityFollowTheSettings) {
     SoundManager::PlayInScene("Sponsor");
     engine.Frame();
     EXPECT_FLOAT_EQ(Line().fontSize(), c.fontSize);
+    EXPECT_FLOAT_EQ(Child("Earlier").GetComponent<engine::ui::Text>()->fontSize(), c.fontSize);
     EXPECT_FLOAT_EQ(Child("Back").GetComponent<engine::ui::Image>()->color().a, c.alpha);
     // The background grows with the text it holds.
     const UiRect back = ui().Locate(Child("Back")).rect;
