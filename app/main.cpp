@@ -20,6 +20,7 @@
 #include "engine/devconsole/DeveloperConsole.h"
 #include "engine/runtime/ConsoleCommands.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/Captions.h"
 #include "game/GameTypes.h"
 #include "game/Language.h"
 #include "game/Settings.h"
@@ -220,6 +221,8 @@ int Run(const Options& o) {
   game::InstallLocalHost(engine, o.headless || !o.script.empty());
   // A table that cannot be read is logged; the texts are then shown as written.
   (void)game::Language::Install(engine, o.language);
+  // The captions follow the game's sounds from the first frame on, shown or not.
+  game::CreateCaptions();
   // Headless runs are deterministic: a fixed step unless one is given.
   if (o.fixedDt)
     engine.SetFixedStep(*o.fixedDt);

@@ -6,6 +6,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "game/Anomaly.h"
 #include "game/AnomalyTrigger.h"
+#include "game/Captions.h"
 #include "game/ClassroomTextures.h"
 #include "game/EndScene.h"
 #include "game/FoundOutTrigger.h"
@@ -18,6 +19,7 @@
 #include "game/LevelManager.h"
 #include "game/MainMenu.h"
 #include "game/MainThreadDispatcher.h"
+#include "game/PictureFadeIn.h"
 #include "game/PlayerMode.h"
 #include "game/RandomAnswer.h"
 #include "game/SettingsPanel.h"
@@ -68,6 +70,8 @@ void RegisterGameTypes() {
   registry.Register<VantoAdScript, engine::Behaviour>("VantoAdScript");
   registry.Register<HostLink, engine::Behaviour>("HostLink");
   registry.Register<LoginSceneScript, engine::Behaviour>("LoginSceneScript");
+  registry.Register<Captions, engine::Behaviour>("Captions");
+  registry.Register<PictureFadeIn, engine::Behaviour>("PictureFadeIn");
 }
 
 }  // namespace game

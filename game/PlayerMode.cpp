@@ -12,6 +12,7 @@
 #include "game/KeyBindings.h"
 #include "game/KeySearching.h"
 #include "game/LevelManager.h"
+#include "game/PictureFadeIn.h"
 #include "game/RandomAnswer.h"
 #include "game/Settings.h"
 #include "game/SettingsPanel.h"
@@ -285,9 +286,12 @@ void PlayerMode::StartCaughtSequence() {
   else
     Log::Error("PlayerMode: no object named 'Teacher' for the caught sequence");
   size_t picture = x < 0 ? 0 : 1;
-  if (picture < GetCaught.size())
+  if (picture < GetCaught.size()) {
+    // With scares softened the picture comes in over a moment; PictureFadeIn reads the setting.
+    if (GameObject* shown = GetCaught[picture]; shown && !shown->GetComponent<PictureFadeIn>())
+      shown->AddComponent<PictureFadeIn>();
     SetActive(GetCaught[picture], true);
-  else
+  } else
     Log::Error("PlayerMode on '{}': GetCaught has no element {}", gameObject().path(), picture);
   if (mainCamera) StartSequence(ChangeFOV(mainCamera->fieldOfView, kCaughtFov, x >= 0));
   callGameOver = true;

@@ -5,6 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/Settings.h"
+#include "game/SoundCues.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -49,8 +53,27 @@ Sound* SoundManager::Lookup(const std::string& name) {
   return nullptr;
 }
 
+namespace {
+// With "soften jump scares" on, the two sudden sounds come in gently and never at full level.
+constexpr float kSoftenedLevel = 0.45f;
+constexpr float kSoftenedFadeIn = 0.6f;
+bool IsScare(const std::string& name) { return name == "Anomaly" || name == "TowardsPlayer"; }
+}  // namespace
+
 void SoundManager::Play(const std::string& name) {
-  if (Sound* s = Lookup(name)) s->source->Play();
+  Sound* s = Lookup(name);
+  if (!s) return;
+  if (IsScare(name)) {
+    const bool soften = SettingsStore::Current().softenScares;
+    s->source->volume = soften ? std::min(s->volume, kSoftenedLevel) : s->volume;
+    if (soften)
+      s->source->PlayFadingIn(kSoftenedFadeIn);
+    else
+      s->source->Play();
+  } else {
+    s->source->Play();
+  }
+  SoundCues::Tell({name, s->source});
 }
 
 void SoundManager::Stop(const std::string& name) {

@@ -27,6 +27,8 @@ class SoundManager : public engine::Behaviour {
   static void StopInScene(const std::string& name);
   static void PauseInScene(const std::string& name);
 
+  // Tells SoundCues what it started. "Anomaly" and "TowardsPlayer" are capped and faded in
+  // while the player's settings soften jump scares.
   void Play(const std::string& name);
   void Stop(const std::string& name);
   void Pause(const std::string& name);

@@ -14,6 +14,7 @@
 #include "game/Anomaly.h"
 #include "game/PlayerMode.h"
 #include "game/ShowSponsor.h"
+#include "game/SoundCues.h"
 #include "game/SoundManager.h"
 
 #include <glm/geometric.hpp>
@@ -141,6 +142,7 @@ void TeacherController::Update() {
       if (!walkingSFX->isPlaying()) {
         walkingSFX->UnPause();
         walkingSFX->Play();
+        SoundCues::Tell({SoundCues::kFootsteps, walkingSFX});
       }
     } else if (walkingSFX->isPlaying()) {
       walkingSFX->Stop();

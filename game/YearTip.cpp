@@ -2,6 +2,7 @@
 // black, t growing with time, so the fade starts slowly and ends exactly at zero.
 #include "game/YearTip.h"
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/TypeBuilder.h"
@@ -12,6 +13,30 @@ void YearTip::Start() {
   imageToFade = GetComponent<engine::ui::Image>();
   if (isInit && imageToFade) imageToFade->SetEnabled(false);
   Invoke("FadeOut", 1.0f);
+  if (!isInit && imageToFade && !pressListener_) pressListener_ = engine::Input::AddPressListener([this] { SkipOnPress(); });
+}
+
+void YearTip::OnDisable() { StopListening(); }
+void YearTip::OnDestroy() { StopListening(); }
+
+void YearTip::StopListening() {
+  if (pressListener_) engine::Input::RemovePressListener(pressListener_);
+  pressListener_ = 0;
+}
+
+void YearTip::SkipOnPress() {
+  if (!imageToFade || !imageToFade->enabled() || imageToFade->color().a <= 0) {
+    StopListening();
+    return;
+  }
+  if (!engine::Input::anyKeyDown()) return;
+  // The press is the skip's alone: the view must not also turn, nor a button take it.
+  engine::Input::ConsumePresses();
+  isInit = true;
+  StopSequence(fade_);
+  imageToFade->SetColor({0, 0, 0, 0});
+  imageToFade->SetEnabled(false);
+  StopListening();
 }
 
 void YearTip::FadeOut() {
@@ -19,7 +44,7 @@ void YearTip::FadeOut() {
     engine::Log::Error("Image component is not assigned.");
     return;
   }
-  StartSequence(Fade());
+  fade_ = StartSequence(Fade());
 }
 
 engine::Sequence YearTip::Fade() {

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/TypeBuilder.h"
 
@@ -28,6 +29,7 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
       .ReadOnly("time", &AudioSource::time)
       .ReadOnly("spatialGain", &AudioSource::spatialGain)
       .ReadOnly("pan", &AudioSource::pan)
+      .ReadOnly("fadeLevel", &AudioSource::fadeLevel)
       .Method("Play", &AudioSource::Play)
       .Method("Stop", &AudioSource::Stop)
       .Method("Pause", &AudioSource::Pause)
@@ -136,7 +138,22 @@ void AudioSource::Push(AudioBackend& device, VoiceId voice, float level, float& 
   }
 }
 
-void AudioSource::Play() {
+void AudioSource::Play() { StartPlaying(0.0f); }
+
+void AudioSource::PlayFadingIn(float seconds) { StartPlaying(std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f); }
+
+float AudioSource::fadeLevel() const {
+  if (fadeSeconds_ <= 0.0f) return 1.0f;
+  return std::clamp(static_cast<float>(fadeElapsed_ / fadeSeconds_), 0.0f, 1.0f);
+}
+
+void AudioSource::AdvanceFade(const AudioBackend& device) {
+  if (fadeSeconds_ <= 0.0f || voice_ == kNoVoice) return;
+  if (Time::frameCount != fadeFrame_ && device.State(voice_) == VoiceState::Playing) fadeElapsed_ += Time::unscaledDeltaTime;
+  if (fadeElapsed_ >= fadeSeconds_) fadeSeconds_ = 0.0f;
+}
+
+void AudioSource::StartPlaying(float fadeSeconds) {
   AudioBackend* device = Device("play");
   if (!device) return;
   if (!outputGroup.empty() && !system_->FindGroup(outputGroup) && warnedGroup_ != outputGroup) {
@@ -158,10 +175,16 @@ void AudioSource::Play() {
   // Placed now, so that a far source does not start at full level until the audio step.
   const auto ear = EarNow();
   Spatialize(ear ? &*ear : nullptr);
-  const float v = OutputVolume() * spatialGain_;
+  const bool resume = device->State(voice_) == VoiceState::Paused && playingClip_ == current;
+  if (!resume) {
+    fadeSeconds_ = fadeSeconds;
+    fadeElapsed_ = 0.0;
+    fadeFrame_ = Time::frameCount;
+  }
+  const float v = OutputVolume() * spatialGain_ * fadeLevel();
   // The pan goes first: a voice that starts is already where it belongs.
   device->SetPan(voice_, pan_);
-  if (device->State(voice_) == VoiceState::Paused && playingClip_ == current) {
+  if (resume) {
     device->Resume(voice_);
     device->SetVolume(voice_, v);
   } else {
@@ -181,6 +204,7 @@ void AudioSource::Stop() {
   if (voice_ != kNoVoice) device.Stop(voice_);
   for (const OneShot& s : oneShots_) device.DestroyVoice(s.voice);
   oneShots_.clear();
+  fadeSeconds_ = 0.0f;
 }
 
 void AudioSource::Pause() {
@@ -250,8 +274,9 @@ void AudioSource::Refresh(const AudioListenerPose* ear) {
   AudioBackend* device = system_ ? system_->backend() : nullptr;
   if (!device) return;
   Spatialize(ear);
+  AdvanceFade(*device);
   const float v = OutputVolume() * spatialGain_;
-  if (voice_ != kNoVoice) Push(*device, voice_, v, pushedVolume_, pushedPan_);
+  if (voice_ != kNoVoice) Push(*device, voice_, v * fadeLevel(), pushedVolume_, pushedPan_);
   auto ended = [&](const OneShot& s) {
     if (device->State(s.voice) != VoiceState::Stopped) return false;
     device->DestroyVoice(s.voice);
@@ -274,6 +299,7 @@ void AudioSource::ForgetVoices() {
   voice_ = kNoVoice;
   oneShots_.clear();
   playingClip_.reset();
+  fadeSeconds_ = 0.0f;
   pushedVolume_ = -1.0f;
   pushedPan_ = 0.0f;  // a new voice starts centred
 }

@@ -2,7 +2,7 @@
 // the authored fields clip (a clip name: assets/sounds/<clip>.json or a clip added in code),
 // volume (0..1), loop, playOnAwake, outputGroup ("Music", "Effects" or "Master"; empty is
 // Master), spatialBlend, minDistance and maxDistance, the run-time values isPlaying, time,
-// spatialGain and pan, and the methods Play, Stop, Pause, UnPause.
+// spatialGain, pan and fadeLevel, and the methods Play, Stop, Pause, UnPause.
 //
 // A positional source (spatialBlend above 0) is heard from the AudioSystem's listener: its level
 // falls as minDistance / distance once it is further than minDistance (no further beyond
@@ -25,6 +25,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/ReflectFwd.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,11 @@ class AudioSource : public Behaviour {
   void Stop();
   void Pause();
   void UnPause();
+  // Play, with the level of the source's own clip rising evenly from silence to full over
+  // `seconds` of the clip's playing time (real time, as the mixer counts it; a pause holds the
+  // ramp). On a paused source it resumes, as Play does, with the ramp where it was. Play,
+  // Stop, and the ramp's end leave the level whole again; one-shots are not faded.
+  void PlayFadingIn(float seconds);
   // Plays `clipName` once more at volume x volumeScale, layered on whatever the source plays.
   void PlayOneShot(const std::string& clipName, float volumeScale = 1.0f);
   void PlayOneShot(std::shared_ptr<const AudioClip> oneShotClip, float volumeScale = 1.0f);
@@ -69,6 +75,9 @@ class AudioSource : public Behaviour {
   // level (1 for 2D) and the pan (-1 left .. 1 right, 0 for 2D).
   float spatialGain() const { return spatialGain_; }
   float pan() const { return pan_; }
+  // The share of its level the source's own clip is given now: 0 when a fade-in starts, 1 once
+  // it has run its course, and with none running.
+  float fadeLevel() const;
 
   // The clip that `clip` names (its recipe read now if it has not been); null when it names none.
   std::shared_ptr<const AudioClip> ResolveClip();
@@ -94,6 +103,10 @@ class AudioSource : public Behaviour {
   };
 
   AudioBackend* Device(const char* action);
+  // Play and PlayFadingIn: a fade of `fadeSeconds` (0: none) when the clip starts anew.
+  void StartPlaying(float fadeSeconds);
+  // The audio step's share of a running fade-in: its time moves on while the clip plays.
+  void AdvanceFade(const AudioBackend& device);
   float OutputVolume() const;
   // spatialBlend clamped to 0..1 (0 when it is not a number).
   float SpatialBlend() const;
@@ -121,6 +134,11 @@ class AudioSource : public Behaviour {
   float pushedPan_ = 0.0f;
   float spatialGain_ = 1.0f;
   float pan_ = 0.0f;
+  // A running fade-in: its length (0 for none), the time played since it began, and the frame
+  // of its Play (whose audio step comes before the device has played any of it).
+  float fadeSeconds_ = 0.0f;
+  double fadeElapsed_ = 0.0;
+  int64_t fadeFrame_ = -1;
   std::vector<OneShot> oneShots_;
   std::string warnedGroup_;
   bool warnedDistances_ = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -42,6 +43,17 @@ struct State {
   bool heldVisible = true;
   std::vector<Event> queue;
 };
+
+// Kept apart from State, which Reset clears between tests while a component may still hold a
+// handle: a listener goes only with RemovePressListener.
+struct PressListeners {
+  std::vector<std::pair<int, std::function<void()>>> list;
+  int next = 1;
+};
+PressListeners& Listeners() {
+  static PressListeners listeners;
+  return listeners;
+}
 
 State& S() {
   static State s;
@@ -236,6 +248,41 @@ void Input::BeginFrame() {
     }
   }
   s.queue.clear();
+  // A listener may remove itself or another one as it runs: each is looked up by its handle just
+  // before its turn, and called through a copy that outlives its removal.
+  std::vector<int> handles;
+  for (const auto& entry : Listeners().list) handles.push_back(entry.first);
+  for (int handle : handles) {
+    auto& list = Listeners().list;
+    auto it = std::find_if(list.begin(), list.end(), [handle](const auto& entry) { return entry.first == handle; });
+    if (it == list.end()) continue;
+    std::function<void()> listener = it->second;
+    listener();
+  }
+}
+
+void Input::ConsumePresses() {
+  // Not held, a consumed key has no "up" to show when it is let go (nor for a press that went
+  // down and up within this frame).
+  State& s = S();
+  for (int k = 0; k < kKeys; ++k)
+    if (s.down[k]) {
+      s.down[k] = s.held[k] = s.heldByDevice[k] = s.up[k] = false;
+      s.rawDown[k] = true;
+    }
+  for (int b = 0; b < kButtons; ++b)
+    if (s.bDown[b]) s.bDown[b] = s.bHeld[b] = s.bHeldByDevice[b] = s.bUp[b] = false;
+}
+
+int Input::AddPressListener(std::function<void()> listener) {
+  PressListeners& l = Listeners();
+  const int handle = l.next++;
+  l.list.emplace_back(handle, std::move(listener));
+  return handle;
+}
+
+void Input::RemovePressListener(int handle) {
+  std::erase_if(Listeners().list, [handle](const auto& entry) { return entry.first == handle; });
 }
 
 void Input::Reset() { S() = State{}; }

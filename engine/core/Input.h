@@ -129,6 +129,18 @@ class Input {
   static void SetOverlay(bool shown);
   [[nodiscard]] static bool overlay();
   [[nodiscard]] static bool GetKeyDownRaw(KeyCode key);
+
+  // A press that has already done its job (a click or key that skips an intro) must do nothing
+  // else. ConsumePresses takes this frame's presses away from the game: every key and button
+  // that went down this frame reads as not down and not held, anyKeyDown is false, and letting
+  // it go later shows no "up" either. Keys and buttons held from earlier frames stay as they
+  // are; a consumed key still shows up raw (GetKeyDownRaw, typed()), for the console.
+  static void ConsumePresses();
+  // Listeners run at the end of BeginFrame, once this frame's presses are known and before
+  // anything reads them (the systems, the interface's pointer events, the components): the
+  // place to decide on ConsumePresses. A listener added while they run waits for the next frame.
+  [[nodiscard]] static int AddPressListener(std::function<void()> listener);
+  static void RemovePressListener(int handle);
   // The wheel's movement this frame (notches), whoever has the device.
   static float rawScroll();
 

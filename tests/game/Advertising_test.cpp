@@ -96,6 +96,8 @@ class AdvertisingTest : public GameTest {
     game::MainThreadDispatcher::Clear();
   }
   void Load(const std::string& name, int frames = 30) {
+    // The first day's intro was seen: the presses go to the exam, not to skipping it.
+    SetStatic("YearTip", "isInit", true);
     ASSERT_TRUE(engine.LoadSceneNow(name)) << engine.lastLoadError();
     engine.RunFrames(frames);
   }

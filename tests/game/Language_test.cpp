@@ -16,9 +16,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Translator.h"
 #include "engine/ui/UiSystem.h"
+#include "game/Captions.h"
 #include "game/Language.h"
 #include "game/Settings.h"
 #include "game/SettingsPanel.h"
+#include "game/SoundCues.h"
 #include "game/hostlink/LocalHostSetup.h"
 
 #include <algorithm>
@@ -238,6 +240,19 @@ TEST_F(LanguageTest, InEnglishNoLabelOfAShippedSceneShowsChinese) {
   }
   EXPECT_GT(watch.frames, 0);
   EXPECT_TRUE(watch.found.empty()) << *watch.found.begin();
+}
+
+// The captions are written by code while the game plays, with captions on: each of them, on
+// either side, has its English text.
+TEST_F(LanguageTest, EveryCaptionHasItsEnglishText) {
+  ASSERT_TRUE(Language::Use("en").ok());
+  using Side = game::Captions::Side;
+  for (const char* cue : {game::SoundCues::kFootsteps, "TowardsPlayer", "Anomaly", "Glitch", "Sponsor"})
+    for (Side side : {Side::None, Side::Left, Side::Right}) {
+      const std::string text = game::Captions::TextFor(cue, side);
+      ASSERT_FALSE(text.empty()) << cue;
+      EXPECT_FALSE(Translator::HasCjk(Translator::Translate(text))) << cue << ": " << text;
+    }
 }
 
 // The texts the game writes while it is played: the shipped play scripts run in English, each

@@ -93,6 +93,8 @@ class SettingsPanelTest : public GameTest {
   ~SettingsPanelTest() override { engine::Application::ClearQuitRequest(); }
 
   void Load(const std::string& scene) {
+    // The exam's first intro takes the first press to skip itself: these tests press at once.
+    SetStatic("YearTip", "isInit", true);
     ASSERT_TRUE(engine.LoadSceneNow(scene)) << engine.lastLoadError();
     engine.RunFrames(30);
   }

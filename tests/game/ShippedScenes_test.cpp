@@ -149,6 +149,7 @@ TEST_F(ShippedScenesTest, TheExamSceneCarriesEverySoundTheGamePlays) {
 }
 
 TEST_F(ShippedScenesTest, ThePauseButtonPausesAndTheMenuStartsTheFirstExam) {
+  SetStatic("YearTip", "isInit", true);  // the intro was seen: the presses go to the exam
   LoadClean("Level_1", 30);
   engine::Input::QueueKey(engine::KeyCode::E, true);  // free the pointer to use the buttons
   engine.Frame();
