@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Translator.h"
 #include "engine/ui/UiSystem.h"
 #include "game/AnomalyTrigger.h"
 #include "game/PlayerMode.h"
@@ -61,6 +62,20 @@ constexpr float kPadding = 12.0f;
 constexpr float kLineHeight = 1.35f;  // of the font size
 constexpr float kWideWidth = 1000.0f;
 constexpr float kSideWidth = 560.0f;
+
+// About how wide a text is drawn at `fontSize`, to know the lines it wraps to: a wide (CJK)
+// character takes the font's size, any other about half of it. Generous, so that a box is never
+// shorter than its text.
+float ShownWidth(std::string_view text, float fontSize) {
+  float ems = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    ems += length >= 3 ? 1.0f : 0.58f;
+    i += length;
+  }
+  return ems * fontSize;
+}
 
 // Where the line may go, in the order it is tried.
 struct Spot {
@@ -266,21 +281,29 @@ void Captions::Place() {
   engine::UiSystem* ui = Ui();
   if (!backRect || !lineRect || !earlierRect || !ui) return;
   const float lineHeight = fontSize_ * kLineHeight;
-  const float height = static_cast<float>(shown_.size()) * lineHeight + 2 * kPadding;
+  // The lines a caption wraps to in a row of `width` (its text as shown, in the language on screen).
+  auto linesOf = [&](const engine::ui::Text* text, float width) {
+    if (!text || text->text().empty()) return 0.0f;
+    return std::max(1.0f, std::ceil(ShownWidth(engine::ui::Translator::Translate(text->text()), fontSize_) / width));
+  };
   auto put = [&](const Spot& spot) {
+    const float rowWidth = spot.width - 2 * kPadding;
+    const float rows[] = {linesOf(line_.get(), rowWidth), linesOf(earlier_.get(), rowWidth)};
+    const float height = (rows[0] + rows[1]) * lineHeight + 2 * kPadding;
     for (auto* rect : {backRect, lineRect, earlierRect}) rect->anchorMin = rect->anchorMax = rect->pivot = spot.anchor;
     backRect->sizeDelta = {spot.width, height};
     backRect->anchoredPosition = spot.offset;
-    // The captions are rows inside the background's padding, the newest at the bottom. A row
-    // hangs from the same point as the background, so its offset is the background's plus where
-    // the row's own pivot lies in it.
+    // The captions are rows inside the background's padding, the newest at the bottom, each as
+    // tall as the lines it wraps to. A row hangs from the same point as the background, so its
+    // offset is the background's plus where the row's own pivot lies in it.
     const Vector2 boxCorner = spot.offset - spot.anchor * Vector2{spot.width, height};
-    const Vector2 rowSize{spot.width - 2 * kPadding, lineHeight};
+    float below = 0;
     int row = 0;
     for (auto* rect : {lineRect, earlierRect}) {
+      const Vector2 rowSize{rowWidth, std::max(rows[row], 1.0f) * lineHeight};
       rect->sizeDelta = rowSize;
-      rect->anchoredPosition =
-          boxCorner + Vector2{kPadding, kPadding + static_cast<float>(row++) * lineHeight} + spot.anchor * rowSize;
+      rect->anchoredPosition = boxCorner + Vector2{kPadding, kPadding + below} + spot.anchor * rowSize;
+      below += rows[row++] * lineHeight;
     }
   };
   const std::vector<UiRect> keepClear = KeepClear();

@@ -11,6 +11,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/ScenePath.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Captions.h"
@@ -365,6 +366,16 @@ TEST_F(CaptionsTest, TheLineNeverCoversThePhoneTheSheetOrAButton) {
       EXPECT_EQ(sheet.w > 0, sheetOnScreen);
       EXPECT_EQ(Overlap(box, sheet), 0) << "the sheet";
       for (const UiRect& area : Captions::KeepClear()) EXPECT_EQ(Overlap(box, area), 0) << area.x << ", " << area.y;
+      // The rows stack inside the box, each as tall as the lines its text wraps to: at the
+      // phone's side a large caption takes two lines, and the one above moves up for it.
+      const UiRect line = ui().Locate(Child("Line")).rect, earlier = ui().Locate(Child("Earlier")).rect;
+      EXPECT_LE(earlier.bottom(), line.y + 1);
+      EXPECT_GE(earlier.y, box.y);
+      EXPECT_LE(line.bottom(), box.bottom());
+      if (size == 2.0f && phoneOnScreen) {
+        const float rowHeight = Child("Line").GetComponent<engine::ui::RectTransform>()->sizeDelta.y;  // canvas units
+        EXPECT_GE(rowHeight, 2 * Captions::kFontSize * size * 1.3f) << "a wrapped caption";
+      }
     };
     check("sheet", false, true);
     TapMouse(1);
