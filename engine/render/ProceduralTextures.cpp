@@ -257,7 +257,7 @@ Ahead& TheAhead() {
   return ahead;
 }
 
-// A few workers are plenty: every look painted at once takes about as long as the slowest two.
+// A few workers are plenty: on four, the looks are painted well before the window is made.
 constexpr unsigned kMaxPainters = 4;
 
 }  // namespace
@@ -327,8 +327,9 @@ void ProceduralTextures::PaintAhead() {
   }
   if (jobs->empty()) return;
   auto next = std::make_shared<std::atomic<size_t>>(0);
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t workers = std::min<size_t>(jobs->size(), std::min(cores, kMaxPainters));
+  // One core is left to the thread that asked, which goes on making the window meanwhile.
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  const size_t workers = std::min<size_t>(jobs->size(), std::min(cores - 1, kMaxPainters));
   for (size_t w = 0; w < workers; ++w) {
     try {
       ahead.workers.push_back(std::async(std::launch::async, [jobs, next] {
