@@ -257,6 +257,21 @@ Ahead& TheAhead() {
   return ahead;
 }
 
+// Forgets the look's painting ahead, once it is no longer under way: whoever replaces or removes
+// a painter may then let go of what it paints with.
+void DropPainting(const std::string& name) {
+  std::future<Painted> painting;
+  {
+    Ahead& ahead = TheAhead();
+    std::lock_guard lock(ahead.mutex);
+    auto it = ahead.pending.find(name);
+    if (it == ahead.pending.end()) return;
+    painting = std::move(it->second.painted);
+    ahead.pending.erase(it);
+  }
+  if (painting.valid()) painting.wait();
+}
+
 // A few workers are plenty: on four, the looks are painted well before the window is made.
 constexpr unsigned kMaxPainters = 4;
 
@@ -266,11 +281,7 @@ bool ProceduralTextures::Unregister(std::string_view name) {
   Table& t = TheTable();
   auto it = std::find_if(t.entries.begin(), t.entries.end(), [&](const Entry& e) { return e.name == name; });
   if (it == t.entries.end()) return false;
-  {
-    Ahead& ahead = TheAhead();
-    std::lock_guard lock(ahead.mutex);
-    ahead.pending.erase(it->name);
-  }
+  DropPainting(it->name);
   t.entries.erase(it);
   t.names.erase(std::find(t.names.begin(), t.names.end(), name));
   return true;
@@ -288,6 +299,7 @@ bool ProceduralTextures::Tiles(std::string_view name) {
 void ProceduralTextures::Register(std::string name, Painter painter, bool tiles) {
   Table& t = TheTable();
   if (Entry* e = t.Find(name)) {
+    DropPainting(e->name);
     e->paint = std::move(painter);
     e->tiles = tiles;
     e->serial = NextSerial();

@@ -30,7 +30,9 @@ class ProceduralTextures {
   using Painter = std::function<void(RgbaImage& image)>;
 
   // Adds the look `name`, or replaces the painter of that name. `tiles`: false for a single
-  // picture. A renderer that has already painted the name keeps its picture.
+  // picture. A renderer that has already painted the name keeps its picture. Replacing or
+  // removing a look waits for a painting of it ahead that is under way, so the old painter is
+  // not running once either returns.
   static void Register(std::string name, Painter painter, bool tiles = true);
   // Removes a look (for tests); false when there was none.
   static bool Unregister(std::string_view name);
