@@ -234,11 +234,11 @@ RgbaImage HalfSize(const RgbaImage& src) {
   return dst;
 }
 
-// What a worker leaves for a look painted ahead: the painter's image, and its mip chain when
-// the image kept its size (whether it did is said, and logged, when the look is taken).
+// What a worker leaves for a look painted ahead: its mip chain when the painter kept the
+// image's size, else the image as the painter left it (logged when the look is taken).
 struct Painted {
-  RgbaImage image;
   std::vector<RgbaImage> levels;
+  RgbaImage image;
 };
 
 struct Ahead {
@@ -352,7 +352,7 @@ void ProceduralTextures::PaintAhead() {
             p.image = PaintWith(job.painter);
             const int k = ProceduralTextures::kSize;
             if (p.image.width == k && p.image.height == k && p.image.rgba.size() == static_cast<size_t>(k) * k * 4)
-              p.levels = MipLevels(p.image);
+              p.levels = MipLevels(std::move(p.image));
             job.promise.set_value(std::move(p));
           } catch (...) {
             job.promise.set_exception(std::current_exception());
@@ -385,7 +385,10 @@ std::vector<RgbaImage> ProceduralTextures::TakeWithMipmaps(std::string_view name
   if (painted.valid()) {
     // A painter that threw does so here, as it would have painting now.
     Painted p = painted.get();
-    if (!KeptItsSize(name, p.image)) return {};
+    if (p.levels.empty()) {
+      KeptItsSize(name, p.image);
+      return {};
+    }
     return std::move(p.levels);
   }
   RgbaImage img = Generate(name);
