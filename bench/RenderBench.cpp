@@ -2,7 +2,9 @@
 // mesh renderers, lights, an interface) beside an empty frame (clear, copy and swap) on a
 // window of the same size, so the cost of the scene stands apart from the cost of presenting.
 // The shipped first classroom (Level_1) and the hall of the last exam (Level_4, about 50 pupils)
-// are measured the same way, from the player's seat in free look.
+// are measured the same way, from the player's seat in free look. Each reports the CPU time of a
+// frame over all threads (cpuAllThreads_ms) and on the main thread alone (cpuMainThread_ms): on
+// software GL the difference is the rasteriser's threads, shading the frame's pixels.
 // Set CRIBSHEET_BENCH_SCREENSHOT to a PNG path to keep a picture of the room (the shipped rooms'
 // pictures go beside it with "_level1" and "_hall" before the extension).
 #include "engine/backend/sdl/SdlPlatform.h"
@@ -191,17 +193,27 @@ struct Rig {
   }
 };
 
-// CPU time of the whole process (the software rasteriser's threads included), in seconds.
-double ProcessCpuSeconds() {
+// CPU time in seconds of the whole process (the software rasteriser's threads included), or
+// of the calling thread alone (the game and the GL calls, without the rasteriser's threads).
+double CpuSeconds(int who) {
   rusage u{};
-  getrusage(RUSAGE_SELF, &u);
+  getrusage(who, &u);
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-void Report(benchmark::State& state, Rig& rig, double cpuSeconds) {
-  // Milliseconds of CPU per frame over all threads: steadier than the wall clock on a busy machine.
-  state.counters["cpuAllThreads_ms"] = 1000.0 * cpuSeconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+// Both clocks, read together at the start of the timed frames.
+struct CpuClocks {
+  double process = CpuSeconds(RUSAGE_SELF);
+  double thread = CpuSeconds(RUSAGE_THREAD);
+};
+
+void Report(benchmark::State& state, Rig& rig, const CpuClocks& start) {
+  const double frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  // Milliseconds of CPU per frame over all threads: steadier than the wall clock on a busy
+  // machine. The main thread's share apart: what is left is the GL driver's own threads.
+  state.counters["cpuAllThreads_ms"] = 1000.0 * (CpuSeconds(RUSAGE_SELF) - start.process) / frames;
+  state.counters["cpuMainThread_ms"] = 1000.0 * (CpuSeconds(RUSAGE_THREAD) - start.thread) / frames;
   const engine::RenderStats& s = rig.engine.FindSystem<engine::Renderer>()->stats();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["drawCalls"] = s.drawCalls;
@@ -214,9 +226,9 @@ void EmptyFrame(benchmark::State& state) {
     state.SkipWithError(("no window: " + rig.error).c_str());
     return;
   }
-  double cpu = ProcessCpuSeconds();
+  const CpuClocks cpu;
   for (auto _ : state) rig.engine.Frame();
-  Report(state, rig, ProcessCpuSeconds() - cpu);
+  Report(state, rig, cpu);
 }
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -229,9 +241,9 @@ void ClassroomFrame(benchmark::State& state) {
   if (const char* shot = std::getenv("CRIBSHEET_BENCH_SCREENSHOT")) {
     if (engine::Status saved = rig.platform->SaveScreenshot(shot); !saved) engine::Log::Error("{}", saved.error());
   }
-  double cpu = ProcessCpuSeconds();
+  const CpuClocks cpu;
   for (auto _ : state) rig.engine.Frame();
-  Report(state, rig, ProcessCpuSeconds() - cpu);
+  Report(state, rig, cpu);
 }
 BENCHMARK(ClassroomFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -248,13 +260,13 @@ void ShippedFrame(benchmark::State& state, const char* scene, const char* tag) {
     path.insert(dot == std::string::npos ? path.size() : dot, tag);
     if (engine::Status saved = rig.platform->SaveScreenshot(path); !saved) engine::Log::Error("{}", saved.error());
   }
-  double cpu = ProcessCpuSeconds();
+  const CpuClocks cpu;
   for (auto _ : state) {
     // A lost exam hides the teacher; the room is measured with the exam going on.
     game::PlayerMode::isGameOver = false;
     rig.engine.Frame();
   }
-  Report(state, rig, ProcessCpuSeconds() - cpu);
+  Report(state, rig, cpu);
 }
 
 // The first exam's classroom.

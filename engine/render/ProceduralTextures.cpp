@@ -5,7 +5,15 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 
 namespace engine {
@@ -129,7 +137,15 @@ struct Entry {
   std::string name;
   ProceduralTextures::Painter paint;
   bool tiles;
+  // Changes whenever the name is given a painter, so that a picture painted ahead with an older
+  // one is known for what it is.
+  uint64_t serial = 0;
 };
+
+uint64_t NextSerial() {
+  static uint64_t serial = 0;
+  return ++serial;
+}
 
 struct Table {
   std::vector<Entry> entries;
@@ -142,7 +158,7 @@ struct Table {
     };
     for (const Look& look :
          {Look{"wood", Wood}, Look{"floor_tiles", FloorTiles}, Look{"wall", Wall}, Look{"metal", Metal}, Look{"fabric", Fabric}}) {
-      entries.push_back({look.name, paint::ByTexel(look.texel), true});
+      entries.push_back({look.name, paint::ByTexel(look.texel), true, NextSerial()});
       names.emplace_back(look.name);
     }
   }
@@ -158,23 +174,114 @@ Table& TheTable() {
   return table;
 }
 
-}  // namespace
-
-void ProceduralTextures::Register(std::string name, Painter painter, bool tiles) {
-  Table& t = TheTable();
-  if (Entry* e = t.Find(name)) {
-    e->paint = std::move(painter);
-    e->tiles = tiles;
-    return;
-  }
-  t.names.push_back(name);
-  t.entries.push_back({std::move(name), std::move(painter), tiles});
+// A look painted by `painter`: the image as the painter left it.
+RgbaImage PaintWith(const ProceduralTextures::Painter& painter) {
+  RgbaImage img;
+  img.width = img.height = ProceduralTextures::kSize;
+  img.rgba.assign(static_cast<size_t>(ProceduralTextures::kSize) * ProceduralTextures::kSize * 4, 0);
+  painter(img);
+  return img;
 }
+
+// Whether a painter left the image as large as it came; false (logged) when not.
+bool KeptItsSize(std::string_view name, const RgbaImage& img) {
+  const int k = ProceduralTextures::kSize;
+  if (img.width == k && img.height == k && img.rgba.size() == static_cast<size_t>(k) * k * 4) return true;
+  Log::Error("texture '{}': its painter left a {} x {} image of {} bytes, not {} x {}; drawing untextured", name, img.width,
+             img.height, img.rgba.size(), k, k);
+  return false;
+}
+
+// One picture of the mip chain from the one before: a linear sample at each new texel's centre,
+// which for an even size is the mean of the 2 x 2 texels under it.
+RgbaImage HalfSize(const RgbaImage& src) {
+  RgbaImage dst;
+  dst.width = std::max(1, src.width / 2);
+  dst.height = std::max(1, src.height / 2);
+  dst.rgba.resize(static_cast<size_t>(dst.width) * dst.height * 4);
+  struct Tap {
+    int a, b;
+    float t;  // weight of b
+  };
+  auto taps = [](int from, int to) {
+    std::vector<Tap> out(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i) {
+      if (from == 2 * to) {
+        out[i] = {2 * i, 2 * i + 1, 0.5f};
+        continue;
+      }
+      const float c = (static_cast<float>(i) + 0.5f) * static_cast<float>(from) / static_cast<float>(to) - 0.5f;
+      const int a = std::clamp(static_cast<int>(std::floor(c)), 0, from - 1);
+      out[i] = {a, std::min(a + 1, from - 1), std::clamp(c - static_cast<float>(a), 0.0f, 1.0f)};
+    }
+    return out;
+  };
+  const std::vector<Tap> xs = taps(src.width, dst.width), ys = taps(src.height, dst.height);
+  for (int y = 0; y < dst.height; ++y) {
+    const Tap& ty = ys[y];
+    for (int x = 0; x < dst.width; ++x) {
+      const Tap& tx = xs[x];
+      const uint8_t *p00 = src.Pixel(tx.a, ty.a), *p10 = src.Pixel(tx.b, ty.a);
+      const uint8_t *p01 = src.Pixel(tx.a, ty.b), *p11 = src.Pixel(tx.b, ty.b);
+      uint8_t* out = dst.Pixel(x, y);
+      for (int c = 0; c < 4; ++c) {
+        const float top = static_cast<float>(p00[c]) + (static_cast<float>(p10[c]) - static_cast<float>(p00[c])) * tx.t;
+        const float bottom = static_cast<float>(p01[c]) + (static_cast<float>(p11[c]) - static_cast<float>(p01[c])) * tx.t;
+        out[c] = static_cast<uint8_t>(std::lround(std::clamp(top + (bottom - top) * ty.t, 0.0f, 255.0f)));
+      }
+    }
+  }
+  return dst;
+}
+
+// What a worker leaves for a look painted ahead: its mip chain when the painter kept the
+// image's size, else the image as the painter left it (logged when the look is taken).
+struct Painted {
+  std::vector<RgbaImage> levels;
+  RgbaImage image;
+};
+
+struct Ahead {
+  struct Pending {
+    uint64_t serial = 0;
+    std::future<Painted> painted;
+  };
+  std::mutex mutex;
+  std::unordered_map<std::string, Pending> pending;
+  // The workers (std::async: each one's future waits for it when dropped, at exit the latest).
+  std::vector<std::future<void>> workers;
+};
+
+Ahead& TheAhead() {
+  static Ahead ahead;
+  return ahead;
+}
+
+// Forgets the look's painting ahead, once it is no longer under way: whoever replaces or removes
+// a painter may then let go of what it paints with.
+void DropPainting(const std::string& name) {
+  std::future<Painted> painting;
+  {
+    Ahead& ahead = TheAhead();
+    std::lock_guard lock(ahead.mutex);
+    auto it = ahead.pending.find(name);
+    if (it == ahead.pending.end()) return;
+    painting = std::move(it->second.painted);
+    ahead.pending.erase(it);
+  }
+  if (painting.valid()) painting.wait();
+}
+
+// A few workers are plenty: on four, the looks are painted well before the window is made.
+constexpr unsigned kMaxPainters = 4;
+
+}  // namespace
 
 bool ProceduralTextures::Unregister(std::string_view name) {
   Table& t = TheTable();
   auto it = std::find_if(t.entries.begin(), t.entries.end(), [&](const Entry& e) { return e.name == name; });
   if (it == t.entries.end()) return false;
+  DropPainting(it->name);
   t.entries.erase(it);
   t.names.erase(std::find(t.names.begin(), t.names.end(), name));
   return true;
@@ -189,19 +296,112 @@ bool ProceduralTextures::Tiles(std::string_view name) {
   return e && e->tiles;
 }
 
-RgbaImage ProceduralTextures::Generate(std::string_view name) {
-  RgbaImage img;
-  const Entry* e = TheTable().Find(name);
-  if (!e || !e->paint) return img;
-  img.width = img.height = kSize;
-  img.rgba.assign(static_cast<size_t>(kSize) * kSize * 4, 0);
-  e->paint(img);
-  if (img.width != kSize || img.height != kSize || img.rgba.size() != static_cast<size_t>(kSize) * kSize * 4) {
-    Log::Error("texture '{}': its painter left a {} x {} image of {} bytes, not {} x {}; drawing untextured", name, img.width,
-               img.height, img.rgba.size(), kSize, kSize);
-    return {};
+void ProceduralTextures::Register(std::string name, Painter painter, bool tiles) {
+  Table& t = TheTable();
+  if (Entry* e = t.Find(name)) {
+    DropPainting(e->name);
+    e->paint = std::move(painter);
+    e->tiles = tiles;
+    e->serial = NextSerial();
+    return;
   }
+  t.names.push_back(name);
+  t.entries.push_back({std::move(name), std::move(painter), tiles, NextSerial()});
+}
+
+RgbaImage ProceduralTextures::Generate(std::string_view name) {
+  const Entry* e = TheTable().Find(name);
+  if (!e || !e->paint) return {};
+  RgbaImage img = PaintWith(e->paint);
+  if (!KeptItsSize(name, img)) return {};
   return img;
+}
+
+void ProceduralTextures::PaintAhead() {
+  struct Job {
+    ProceduralTextures::Painter painter;  // a copy: the table may change while it paints
+    std::promise<Painted> promise;
+  };
+  auto jobs = std::make_shared<std::vector<Job>>();
+  std::vector<std::string> started;
+  Ahead& ahead = TheAhead();
+  std::lock_guard lock(ahead.mutex);
+  std::erase_if(ahead.workers,
+                [](std::future<void>& w) { return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  for (const Entry& e : TheTable().entries) {
+    if (!e.paint) continue;
+    auto it = ahead.pending.find(e.name);
+    if (it != ahead.pending.end() && it->second.serial == e.serial) continue;
+    Job& job = jobs->emplace_back();
+    job.painter = e.paint;
+    ahead.pending[e.name] = {e.serial, job.promise.get_future()};
+    started.push_back(e.name);
+  }
+  if (jobs->empty()) return;
+  auto next = std::make_shared<std::atomic<size_t>>(0);
+  // One core is left to the thread that asked, which goes on making the window meanwhile.
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  const size_t workers = std::min<size_t>(jobs->size(), std::min(cores - 1, kMaxPainters));
+  for (size_t w = 0; w < workers; ++w) {
+    try {
+      ahead.workers.push_back(std::async(std::launch::async, [jobs, next] {
+        for (size_t i = (*next)++; i < jobs->size(); i = (*next)++) {
+          Job& job = (*jobs)[i];
+          try {
+            Painted p;
+            p.image = PaintWith(job.painter);
+            const int k = ProceduralTextures::kSize;
+            if (p.image.width == k && p.image.height == k && p.image.rgba.size() == static_cast<size_t>(k) * k * 4)
+              p.levels = MipLevels(std::move(p.image));
+            job.promise.set_value(std::move(p));
+          } catch (...) {
+            job.promise.set_exception(std::current_exception());
+          }
+        }
+      }));
+    } catch (const std::system_error&) {
+      // No thread to be had: the workers already started take the rest; with none, the looks
+      // are painted when they are taken.
+      if (w == 0)
+        for (const std::string& name : started) ahead.pending.erase(name);
+      break;
+    }
+  }
+}
+
+std::vector<RgbaImage> ProceduralTextures::TakeWithMipmaps(std::string_view name) {
+  const Entry* e = TheTable().Find(name);
+  if (!e || !e->paint) return {};
+  std::future<Painted> painted;
+  {
+    Ahead& ahead = TheAhead();
+    std::lock_guard lock(ahead.mutex);
+    auto it = ahead.pending.find(std::string(name));
+    if (it != ahead.pending.end()) {
+      if (it->second.serial == e->serial) painted = std::move(it->second.painted);
+      ahead.pending.erase(it);
+    }
+  }
+  if (painted.valid()) {
+    // A painter that threw does so here, as it would have painting now.
+    Painted p = painted.get();
+    if (p.levels.empty()) {
+      KeptItsSize(name, p.image);
+      return {};
+    }
+    return std::move(p.levels);
+  }
+  RgbaImage img = Generate(name);
+  if (img.empty()) return {};
+  return MipLevels(std::move(img));
+}
+
+std::vector<RgbaImage> MipLevels(RgbaImage image) {
+  std::vector<RgbaImage> levels;
+  if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) return levels;
+  levels.push_back(std::move(image));
+  while (levels.back().width > 1 || levels.back().height > 1) levels.push_back(HalfSize(levels.back()));
+  return levels;
 }
 
 }  // namespace engine

@@ -5,6 +5,11 @@
 // them. Surface looks tile seamlessly; a look registered as not tiling is a single picture meant
 // to cover one face. A name no painter has is unknown: a MeshRenderer naming it logs once and
 // draws untextured.
+//
+// Painting takes a while (a few milliseconds a look), so a renderer about to start asks for the
+// looks to be painted ahead, on worker threads, while the window and the graphics driver are
+// being made; it then takes each one, with its mipmaps, when it first draws it. Painters
+// therefore work from the image alone and touch nothing shared.
 #pragma once
 
 #include "engine/render/RgbaImage.h"
@@ -25,7 +30,9 @@ class ProceduralTextures {
   using Painter = std::function<void(RgbaImage& image)>;
 
   // Adds the look `name`, or replaces the painter of that name. `tiles`: false for a single
-  // picture. A renderer that has already painted the name keeps its picture.
+  // picture. A renderer that has already painted the name keeps its picture. Replacing or
+  // removing a look waits for a painting of it ahead that is under way, so the old painter is
+  // not running once either returns.
   static void Register(std::string name, Painter painter, bool tiles = true);
   // Removes a look (for tests); false when there was none.
   static bool Unregister(std::string_view name);
@@ -37,7 +44,20 @@ class ProceduralTextures {
   [[nodiscard]] static bool Tiles(std::string_view name);
   // An empty image for an unknown name (or a painter that changed the image's size, which logs).
   static RgbaImage Generate(std::string_view name);
+
+  // Starts painting every look registered now, each with its mip chain, on worker threads; a
+  // look already painted ahead and not yet taken is not painted again.
+  static void PaintAhead();
+  // The look's picture and its mip chain (MipLevels), from PaintAhead when its painter is still
+  // the one it painted with (waiting for it when it is still being painted), else painted now.
+  // A picture painted ahead is handed out once. Empty as Generate is.
+  static std::vector<RgbaImage> TakeWithMipmaps(std::string_view name);
 };
+
+// The whole mip chain of a picture, the picture itself first: each level half the size of the
+// one before (rounded down, at least 1), down to 1 x 1, each texel the mean of the texels under
+// it (for an odd size, a linear sample at its centre). Empty for an empty picture.
+std::vector<RgbaImage> MipLevels(RgbaImage image);
 
 // Tools for painters: colours, tileable value noise and repeating lines over the unit square.
 namespace paint {

@@ -58,8 +58,10 @@ Status GlRenderer::Init(const std::string& fontPath) {
   white.width = white.height = 1;
   white.rgba = {255, 255, 255, 255};
   white_.Upload(white, GlTexture::Use::Interface);
-  // Every look registered so far is painted now; one registered later, when it is first drawn.
-  for (const std::string& name : ProceduralTextures::Names()) Texture(name);
+  // The looks registered so far are being painted on workers (the platform asked for them
+  // before it made the window; this asks for any it did not know); each is uploaded when first
+  // drawn, and one registered later is painted then.
+  ProceduralTextures::PaintAhead();
   glGenVertexArrays(1, &emptyVao_);
 
   if (Status s = ui_.Init(
@@ -91,8 +93,8 @@ const GlTexture* GlRenderer::Texture(const std::string& name) {
     if (!ProceduralTextures::Exists(name)) return nullptr;
     // A painter that fails (and logs) is asked once; its name stays without a picture.
     it = textures_.try_emplace(name).first;
-    RgbaImage image = ProceduralTextures::Generate(name);
-    if (!image.empty()) it->second.Upload(image, GlTexture::Use::Material);
+    const std::vector<RgbaImage> levels = ProceduralTextures::TakeWithMipmaps(name);
+    if (!levels.empty()) it->second.UploadMaterial(levels);
   }
   return it->second.id() ? &it->second : nullptr;
 }

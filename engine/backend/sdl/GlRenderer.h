@@ -105,8 +105,8 @@ class GlRenderer : public Renderer {
   void UploadBatches();
   // A copy of the interface's draw list that owns its texts, for drawing the frame again.
   void KeepInterface(const UiDrawList* ui);
-  // The picture of a registered texture look, painted and uploaded the first time it is asked
-  // for (null for an unknown name).
+  // The picture of a registered texture look, uploaded (from its painting ahead, or painted
+  // now) the first time it is asked for (null for an unknown name).
   const GlTexture* Texture(const std::string& name);
   // The bound framebuffer's picture, rows from the top, opaque.
   static RgbaImage ReadPixels(GLuint framebuffer, int width, int height);

@@ -3,11 +3,17 @@
 // shrinks with distance and at an angle: it takes mipmaps too (made when first needed), so that
 // it neither shimmers nor samples far-apart texels; on screen it is drawn one texel to a pixel,
 // from the picture itself.
+//
+// The mipmaps are made on the CPU (ProceduralTextures.h, MipLevels) rather than by GL: a
+// software driver builds a shader for glGenerateMipmap the first time, which costs more than
+// the whole chain of a picture.
 #pragma once
 
 #include "engine/render/RgbaImage.h"
 
 #include <epoxy/gl.h>
+
+#include <vector>
 
 namespace engine {
 
@@ -24,6 +30,8 @@ class GlTexture {
 
   // The image's top row becomes the top of the texture (t = 1).
   void Upload(const RgbaImage& image, Use use);
+  // A material picture with its whole mip chain as MipLevels makes it (the picture first).
+  void UploadMaterial(const std::vector<RgbaImage>& levels);
   void Bind(int unit) const;
   // The mip levels GL holds for the texture (1 without mipmaps, 0 before an upload); binds it.
   [[nodiscard]] int Levels() const;
@@ -35,6 +43,11 @@ class GlTexture {
   int height() const { return height_; }
 
  private:
+  // Sends one level of the bound texture, its rows turned bottom-up when they come from the top.
+  static void SendLevel(const RgbaImage& image, int level, bool rowsFromTop);
+  // Sampling for a material or for the interface.
+  void SetSampling(Use use) const;
+
   GLuint id_ = 0;
   int width_ = 0, height_ = 0;
   // The GL object's state: mip levels made for the current picture, and sampled.

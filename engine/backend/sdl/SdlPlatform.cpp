@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/render/ProceduralTextures.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -53,6 +54,9 @@ Status SdlPlatform::Init(const PlatformOptions& options) {
     error = "the SDL platform needs a running engine";
     return Status::Fail(error);
   }
+  // The renderer's texture looks are painted on workers while the window and the GL driver,
+  // which take most of the start, are made here.
+  ProceduralTextures::PaintAhead();
   // Touch arrives as finger events and becomes pointer input here; SDL must not add copies.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

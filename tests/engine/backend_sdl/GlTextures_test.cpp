@@ -1,7 +1,8 @@
 // The GL renderer's looks by name: a texture look registered with the table after the
 // renderer has started is painted when first drawn, on meshes and on interface images, and a
 // rounded image's corners follow its corner radius; the looks' mipmaps, and texts that stay
-// sharp on screen while far-off ones on a world-space canvas are filtered.
+// sharp on screen while far-off ones on a world-space canvas are filtered; an interface
+// picture's mipmaps, made when first sampled, and sent again with the picture.
 #include "SdlFixture.h"
 
 #include "engine/render/ProceduralTextures.h"
@@ -158,6 +159,45 @@ TEST_F(GlTexturesTest, TextsStaySharpOnScreenAndFarOffOnesAreFiltered) {
   // Far off, strokes thinner than a pixel come out grey, averaged: the shrunk picture is taken
   // from its mipmaps rather than from a few of its texels, which would keep them white and shimmer.
   EXPECT_LT(share(560, 350, 160, 30), 0.05) << "far";
+}
+
+TEST_F(GlTexturesTest, AnInterfacePictureSentAgainMakesItsMipmapsAnew) {
+  // A text's picture: mipmapped when first drawn far off, then rasterised anew at another size.
+  auto picture = [](int width, int height, uint8_t red) {
+    engine::RgbaImage img;
+    img.width = width;
+    img.height = height;
+    img.rgba.assign(static_cast<size_t>(width) * height * 4, 255);
+    for (size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = red;
+    return img;
+  };
+  // The smallest level's red, read back from GL.
+  auto smallestRed = [](const engine::GlTexture& t) {
+    const int last = t.Levels() - 1;
+    uint8_t texel[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, last, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    return static_cast<int>(texel[0]);
+  };
+  engine::GlTexture t;
+  t.Upload(picture(12, 5, 40), engine::GlTexture::Use::Interface);
+  EXPECT_EQ(t.Levels(), 1);
+  t.SampleMipmaps(true);
+  EXPECT_EQ(t.Levels(), 4);  // 12 x 5, 6 x 2, 3 x 1, 1 x 1
+  // GL ES cannot read a texture back; there the level count is what is known.
+  if (epoxy_is_desktop_gl()) {
+    EXPECT_EQ(smallestRed(t), 40);
+  }
+  // Sent again larger, the old chain is gone; sampled far off again, it is made for the new one.
+  t.Upload(picture(16, 16, 200), engine::GlTexture::Use::Interface);
+  EXPECT_EQ(t.Levels(), 1);
+  t.SampleMipmaps(false);
+  t.SampleMipmaps(true);
+  EXPECT_EQ(t.Levels(), 5);
+  if (epoxy_is_desktop_gl()) {
+    EXPECT_EQ(smallestRed(t), 200);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
