@@ -31,7 +31,10 @@ WorldShape BoxCollider::ComputeWorldShape() const {
   shape.box.center = t.TransformPoint(center);
   shape.box.axes = glm::mat3_cast(rotation);
   shape.box.halfExtents = glm::abs(s * scale) * 0.5f;
-  if (root) Remember(inputs, shape);
+  if (root)
+    Remember(inputs, shape);
+  else
+    NotRemembered();
   return shape;
 }
 

@@ -5,9 +5,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/TypeBuilder.h"
 
-#include <array>
-#include <bit>
-#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -24,17 +22,24 @@ Collider::~Collider() {
     if (auto* physics = e->FindSystem<PhysicsSystem>()) physics->Unregister(*this);
 }
 
+namespace {
+// Shape ids are unique across all colliders of the process.
+uint64_t lastShapeIdGiven = 0;
+}  // namespace
+
 const WorldShape* Collider::Remembered(const ShapeInputs& inputs) const {
   // Bit for bit: a NaN equals itself here, and -0 differs from 0.
-  using Bits = std::array<uint32_t, 16>;
-  if (!remembered_ || std::bit_cast<Bits>(inputs) != std::bit_cast<Bits>(rememberedInputs_)) return nullptr;
+  static_assert(sizeof(ShapeInputs) == 16 * sizeof(float), "compared as bits, so without padding");
+  if (rememberedId_ == 0 || std::memcmp(&inputs, &rememberedInputs_, sizeof(ShapeInputs)) != 0) return nullptr;
+  lastShapeId_ = rememberedId_;
   return &rememberedShape_;
 }
 
 void Collider::Remember(const ShapeInputs& inputs, const WorldShape& shape) const {
   rememberedInputs_ = inputs;
   rememberedShape_ = shape;
-  remembered_ = true;
+  rememberedId_ = ++lastShapeIdGiven;
+  lastShapeId_ = rememberedId_;
 }
 
 void Collider::Reflect(TypeBuilder<Collider>& t) { t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center); }

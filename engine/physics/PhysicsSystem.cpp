@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -85,6 +86,12 @@ void WarmComponents(const Collider& c) {
 constexpr size_t kWarmCollider = 12, kWarmObject = 6, kWarmComponents = 3;
 // Below this many colliders (or calls) all of them stay in the caches anyway.
 constexpr size_t kWarmFrom = 512;
+// How many colliders may be off the strip index (changed since its sweep) before the next step
+// sweeps afresh: a thirty-second of them, within these bounds.
+constexpr size_t kLeastOffIndex = 16, kMostOffIndex = 128;
+
+// Shapes are compared bit for bit, which needs them free of padding.
+static_assert(sizeof(WorldShape) == sizeof(WorldShape::Kind) + 19 * sizeof(float));
 
 }  // namespace
 
@@ -140,7 +147,9 @@ std::vector<std::pair<Collider*, Collider*>> PhysicsSystem::Contacts() const {
 void PhysicsSystem::GatherCandidates() {
   DropStaleEntries();
   candidateOf_.assign(slots_.size(), -1);
+  if (kept_.size() < slots_.size()) kept_.resize(slots_.size());
   candidates_.clear();
+  changed_.clear();
   shapes_.clear();
   bounds_.clear();
   spread_ = {{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
@@ -161,7 +170,16 @@ void PhysicsSystem::GatherCandidates() {
     // A collider whose object is being destroyed is already gone for the step.
     if (!c.isActiveAndEnabled() || c.gameObject().isDestroyed()) continue;
     candidateOf_[entry.slot] = static_cast<int32_t>(candidates_.size());
-    const WorldBounds& b = bounds_.emplace_back(Overlap::Bounds(shapes_.emplace_back(c.ComputeWorldShape())));
+    const WorldShape& shape = shapes_.emplace_back(c.ComputeWorldShape());
+    const uint64_t shapeId = c.lastShapeId();
+    Kept& kept = kept_[entry.slot];
+    const bool same = kept.serial == entry.serial && kept.step == steps_ - 1 && kept.isTrigger == c.isTrigger &&
+                      ((shapeId != 0 && shapeId == kept.shapeId) || std::memcmp(&kept.shape, &shape, sizeof(WorldShape)) == 0);
+    if (!same) kept = {shape, Overlap::Bounds(shape), entry.serial, steps_, shapeId, c.isTrigger, false};
+    kept.step = steps_;
+    kept.shapeId = shapeId;
+    changed_.push_back(!same);
+    const WorldBounds& b = bounds_.emplace_back(kept.bounds);
     const bool bounded = IsFinite(b);
     candidates_.push_back({entry.serial, &c, &c.gameObject(), entry.slot, c.isTrigger, bounded});
     if (!bounded) continue;
@@ -196,11 +214,18 @@ bool PhysicsSystem::ShapesMeet(size_t i, size_t j) const {
 void PhysicsSystem::FindContacts(std::vector<Contact>& out) {
   out.clear();
   pairs_.clear();
-  if (broadPhase_ == BroadPhase::AllPairs)
+  if (broadPhase_ == BroadPhase::AllPairs) {
+    // The reference finds every pair afresh each step.
     FindPairsAllPairs();
-  else
-    FindPairsStrips();
+    PairsToContacts(out);
+    return;
+  }
+  if (FindContactsFromIndex(out)) return;
+  FindPairsStrips();
+  PairsToContacts(out);
+}
 
+void PhysicsSystem::PairsToContacts(std::vector<Contact>& out) {
   // In call order: by the earlier candidate (counted out), then by the later one.
   const size_t n = candidates_.size();
   pairStart_.assign(n + 1, 0);
@@ -220,6 +245,86 @@ void PhysicsSystem::FindContacts(std::vector<Contact>& out) {
       out.push_back({a.serial, b.serial, a.slot, b.slot, a.collider, b.collider});
     }
   }
+}
+
+void PhysicsSystem::TestPair(uint32_t i, uint32_t j) {
+  const uint32_t first = std::min(i, j), second = std::max(i, j);
+  if (Touch(first, second)) pairs_.push_back(uint64_t{first} << 32 | second);
+}
+
+bool PhysicsSystem::FindContactsFromIndex(std::vector<Contact>& out) {
+  if (!index_.valid) return false;
+  const size_t n = candidates_.size();
+  unindexed_.clear();
+  for (uint32_t k = 0; k < n; ++k)
+    if (!kept_[candidates_[k].slot].indexed) unindexed_.push_back(k);
+  // The colliders off the index are tested against each other one by one: past a few, sweeping
+  // everything again costs less.
+  if (unindexed_.size() > std::clamp<size_t>(n / 32, kLeastOffIndex, kMostOffIndex)) return false;
+
+  const StripIndex& index = index_;
+  auto bucketOf = [&](int32_t s) { return static_cast<uint32_t>(int64_t{s} - index.lowest) & index.mask; };
+  // A candidate on the index, by the slot its item names; -1 for one that left or changed.
+  auto indexed = [&](uint32_t slot) -> int32_t {
+    const int32_t k = candidateOf_[slot];
+    return k >= 0 && kept_[slot].indexed ? k : -1;
+  };
+  for (size_t x = 0; x < unindexed_.size(); ++x) {
+    const uint32_t a = unindexed_[x];
+    if (!changed_[a]) continue;
+    // Against the others off the index: every unchanged one, and each changed one once.
+    for (size_t y = 0; y < unindexed_.size(); ++y)
+      if (y != x && (!changed_[unindexed_[y]] || y > x)) TestPair(a, unindexed_[y]);
+    // Against the ones on it, all unchanged: through the strips a's bounds cross, as the sweep
+    // would have met them, or every one when a crosses too many.
+    const Candidate& ca = candidates_[a];
+    const WorldBounds& b = bounds_[a];
+    const int32_t s0 = ca.bounded ? StripOf(b.min[index.across], index.inverseWidth) : 0;
+    const int32_t s1 = ca.bounded ? StripOf(b.max[index.across], index.inverseWidth) : 0;
+    if (!ca.bounded || s1 - s0 >= kMostStrips) {
+      for (uint32_t j = 0; j < n; ++j)
+        if (kept_[candidates_[j].slot].indexed) TestPair(a, j);
+      continue;
+    }
+    for (uint32_t w : index.wideSlots)
+      if (const int32_t j = indexed(w); j >= 0) TestPair(a, static_cast<uint32_t>(j));
+    const float aMin = b.min[index.along], aMax = b.max[index.along];
+    // Items begin in order along a strip and none is longer than `longest`: the first that can
+    // reach a begins no lower than this (with room for rounding).
+    const float from = aMin - (2.0f * index.longest + std::fabs(aMin) * 1.0e-5f);
+    for (int32_t s = s0; s <= s1; ++s) {
+      const uint32_t bucket = bucketOf(s);
+      const auto begin = stripItems_.begin() + stripStart_[bucket], end = stripItems_.begin() + stripStart_[bucket + 1];
+      for (auto it = std::partition_point(begin, end, [&](const StripItem& item) { return item.min < from; });
+           it != end && it->min <= aMax; ++it) {
+        const StripItem& item = *it;
+        if (item.max < aMin || item.acrossMax < b.min[index.across] || b.max[index.across] < item.acrossMin ||
+            bucketOf(std::max(s0, item.firstStrip)) != bucket)
+          continue;
+        if (const int32_t j = indexed(index.slotOf[item.index]); j >= 0) TestPair(a, static_cast<uint32_t>(j));
+      }
+    }
+  }
+  std::sort(pairs_.begin(), pairs_.end());
+
+  // The kept contacts (contacts_ holds only pairs of this step's candidates by now) merged with
+  // the pairs found, both in call order.
+  newContacts_.clear();
+  for (uint64_t p : pairs_) {
+    const Candidate& a = candidates_[p >> 32];
+    const Candidate& c = candidates_[p & 0xFFFFFFFFu];
+    newContacts_.push_back({a.serial, c.serial, a.slot, c.slot, a.collider, c.collider});
+  }
+  out.reserve(contacts_.size() + newContacts_.size());
+  auto kept = [&](const Contact& c) { return !changed_[candidateOf_[c.slotA]] && !changed_[candidateOf_[c.slotB]]; };
+  size_t j = 0;
+  for (const Contact& c : contacts_) {
+    if (!kept(c)) continue;
+    while (j < newContacts_.size() && newContacts_[j] < c) out.push_back(newContacts_[j++]);
+    out.push_back(c);
+  }
+  out.insert(out.end(), newContacts_.begin() + static_cast<std::ptrdiff_t>(j), newContacts_.end());
+  return true;
 }
 
 void PhysicsSystem::FindPairsAllPairs() {
@@ -268,6 +373,7 @@ void PhysicsSystem::FindPairsStrips() {
   }
 
   near_.clear();
+  index_.valid = false;
   if (!sorted_.empty()) {
     if (sorted_.size() < kRadixSortFrom)
       std::sort(sorted_.begin(), sorted_.end(),
@@ -296,6 +402,22 @@ void PhysicsSystem::FindPairsStrips() {
       const StripItem& item = protoItems_[sorted_[i]];
       for (int32_t s = item.firstStrip; s <= item.lastStrip; ++s) stripItems_[fill_[bucketOf(s)]++] = item;
     }
+    // Kept for the steps after this one, with every candidate on it as it stands now.
+    index_.valid = true;
+    index_.along = along;
+    index_.across = across;
+    index_.inverseWidth = inverseWidth;
+    index_.lowest = lowest;
+    index_.mask = mask;
+    index_.longest = 0.0f;
+    for (uint32_t k : sorted_) index_.longest = std::max(index_.longest, protoItems_[k].max - protoItems_[k].min);
+    index_.slotOf.resize(n);
+    index_.wideSlots.clear();
+    for (size_t k = 0; k < n; ++k) {
+      index_.slotOf[k] = candidates_[k].slot;
+      kept_[candidates_[k].slot].indexed = true;
+    }
+    for (uint32_t w : wide_) index_.wideSlots.push_back(candidates_[w].slot);
     // The sweep: each item against the ones after it in its strip that begin before it ends.
     // A pair that shares several strips is taken in the first of them, once.
     for (size_t bucket = 0; bucket < bucketCount; ++bucket) {
@@ -408,6 +530,9 @@ void PhysicsSystem::Dispatch(const Contact& c, Event e) {
   for (int side = 0; side < 2; ++side) {
     Collider& self = side == 0 ? *c.a : *c.b;
     Collider& other = side == 0 ? *c.b : *c.a;
+    if (!pairLive()) return;
+    // The transform is never a behaviour; asking it would be one more object to fetch.
+    const Component* transform = &self.transform();
     // Indexing, and the pair asked about first: a call may add components to the object, or
     // free it with its scene (a load made at once).
     for (size_t i = 0;; ++i) {
@@ -415,8 +540,7 @@ void PhysicsSystem::Dispatch(const Contact& c, Event e) {
       const auto& components = self.gameObject().components();
       if (i >= components.size()) break;
       Component* comp = components[i].get();
-      // The transform is never a behaviour; asking it would be one more object to fetch.
-      if (comp == &self.transform() || !comp->IsBehaviour() || !comp->isActiveAndEnabled()) continue;
+      if (comp == transform || !comp->IsBehaviour() || !comp->isActiveAndEnabled()) continue;
       switch (e) {
         case Event::Enter: comp->OnTriggerEnter(other); break;
         case Event::Stay: comp->OnTriggerStay(other); break;

@@ -94,6 +94,30 @@ class PhysicsSystem final : public System {
     int32_t firstStrip, lastStrip;
     bool isTrigger;
   };
+  // What a slot's collider was as of the last step it took part in. One seen again at the next
+  // step with the same serial, trigger flag and shape, bit for bit, is unchanged: its contacts with
+  // the other unchanged ones are the last step's, kept without a test.
+  struct Kept {
+    WorldShape shape;
+    WorldBounds bounds;
+    uint64_t serial = 0;
+    int64_t step = -1;
+    uint64_t shapeId = 0;  // Collider::lastShapeId of the shape
+    bool isTrigger = false;
+    bool indexed = false;  // in the strip index, where it still is
+  };
+  // The strips of the last full sweep (stripStart_, stripItems_ and these), kept for the steps
+  // after it: a collider that changed since is looked up in them instead of sweeping them all.
+  struct StripIndex {
+    bool valid = false;
+    int along = 0, across = 2;
+    float inverseWidth = 1.0f;
+    int32_t lowest = 0;
+    uint32_t mask = 0;
+    float longest = 0.0f;          // the longest item along the strips
+    std::vector<uint32_t> slotOf;  // by the sweep's candidate index (StripItem::index)
+    std::vector<uint32_t> wideSlots;
+  };
   enum class Event { Enter, Stay, Exit };
 
   [[nodiscard]] bool IsLive(uint32_t slot, uint64_t serial) const { return slots_[slot].serial == serial; }
@@ -101,8 +125,15 @@ class PhysicsSystem final : public System {
   void DropStaleEntries();
   void GatherCandidates();
   void FindContacts(std::vector<Contact>& out);
+  // pairs_ as contacts, in call order.
+  void PairsToContacts(std::vector<Contact>& out);
   void FindPairsAllPairs();
   void FindPairsStrips();
+  // The last step's contacts of the unchanged colliders, and the pairs of the changed ones found
+  // through the strip index; false (nothing done) when the index is missing or too many
+  // colliders moved off it, so that a full sweep costs less.
+  bool FindContactsFromIndex(std::vector<Contact>& out);
+  void TestPair(uint32_t i, uint32_t j);
   // Whether candidates i and j make a contact: one a trigger, of two objects, bounds and shapes meeting.
   [[nodiscard]] bool Touch(size_t i, size_t j) const;
   [[nodiscard]] bool ShapesMeet(size_t i, size_t j) const;
@@ -141,6 +172,12 @@ class PhysicsSystem final : public System {
   std::vector<StripItem> protoItems_;  // by candidate
   std::vector<uint32_t> stripStart_;
   std::vector<StripItem> stripItems_;
+  // What carries over between steps.
+  std::vector<Kept> kept_;  // by slot
+  StripIndex index_;
+  std::vector<char> changed_;        // by candidate: new to the step, or unlike its Kept
+  std::vector<uint32_t> unindexed_;  // the candidates not in the index
+  std::vector<Contact> newContacts_;
 };
 
 }  // namespace engine

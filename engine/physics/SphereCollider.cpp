@@ -33,7 +33,10 @@ WorldShape SphereCollider::ComputeWorldShape() const {
   shape.kind = WorldShape::Kind::Sphere;
   shape.sphere.center = t.TransformPoint(center);
   shape.sphere.radius = r * std::max({scale.x, scale.y, scale.z});
-  if (root) Remember(inputs, shape);
+  if (root)
+    Remember(inputs, shape);
+  else
+    NotRemembered();
   return shape;
 }
 
