@@ -5,13 +5,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 namespace engine {
 namespace {
@@ -108,7 +111,9 @@ void PhysicsSystem::Register(Collider& collider) {
     slots_.emplace_back();
   }
   const uint64_t serial = nextSerial_++;
-  slots_[slot] = {&collider, serial};
+  // The engine's own shapes leave the trigger calls as Component has them, doing nothing.
+  const bool quiet = typeid(collider) == typeid(BoxCollider) || typeid(collider) == typeid(SphereCollider);
+  slots_[slot] = {&collider, serial, quiet};
   slotOf_.emplace(&collider, slot);
   entries_.push_back({slot, serial});
   ++liveEntries_;
@@ -525,27 +530,35 @@ void PhysicsSystem::Warm(const std::vector<Contact>& calls, size_t k) const {
 
 void PhysicsSystem::Dispatch(const Contact& c, Event e) {
   // Each side's behaviours hear of the other collider; a call that disables, deactivates or
-  // destroys either collider ends the pair's remaining calls.
+  // destroys either collider ends the pair's remaining calls. Only a call can change what is
+  // asked here, so the answers hold until the next one.
   auto pairLive = [&] { return IsLive(c) && !c.a->gameObject().isDestroyed() && !c.b->gameObject().isDestroyed(); };
+  bool live = pairLive();
   for (int side = 0; side < 2; ++side) {
+    if (!live) return;
     Collider& self = side == 0 ? *c.a : *c.b;
     Collider& other = side == 0 ? *c.b : *c.a;
-    if (!pairLive()) return;
-    // The transform is never a behaviour; asking it would be one more object to fetch.
+    // The transform is never a behaviour, and a plain box or sphere does nothing with the calls:
+    // asking them would be one more object to fetch, and one more call.
     const Component* transform = &self.transform();
+    const Component* quiet = slots_[side == 0 ? c.slotA : c.slotB].quiet ? &self : nullptr;
+    int active = -1;  // whether self's object is active in the hierarchy; -1: not asked since the last call
     // Indexing, and the pair asked about first: a call may add components to the object, or
     // free it with its scene (a load made at once).
     for (size_t i = 0;; ++i) {
-      if (!pairLive()) return;
       const auto& components = self.gameObject().components();
       if (i >= components.size()) break;
       Component* comp = components[i].get();
-      if (comp == transform || !comp->IsBehaviour() || !comp->isActiveAndEnabled()) continue;
+      if (comp == transform || comp == quiet || !comp->IsBehaviour() || !comp->enabled()) continue;
+      if (active < 0) active = self.gameObject().activeInHierarchy() ? 1 : 0;
+      if (!active) continue;
       switch (e) {
         case Event::Enter: comp->OnTriggerEnter(other); break;
         case Event::Stay: comp->OnTriggerStay(other); break;
         case Event::Exit: comp->OnTriggerExit(other); break;
       }
+      if (!(live = pairLive())) return;
+      active = -1;
     }
   }
 }

@@ -56,6 +56,7 @@ class PhysicsSystem final : public System {
   struct Slot {
     Collider* collider = nullptr;
     uint64_t serial = 0;
+    bool quiet = false;  // a plain BoxCollider or SphereCollider: its own trigger calls do nothing
   };
   struct Entry {
     uint32_t slot;

@@ -242,6 +242,31 @@ TEST_F(TriggersTest, CallsGoInEnableOrderToEveryEnabledBehaviourOfBothObjects) {
                                    "Late.Enter(Zone)", "Zone.Stay(Late)", "Zone#2.Stay(Late)", "Late.Stay(Zone)"}));
 }
 
+// A collider of the game's own kind that hears the calls itself.
+class HearingSphere : public SphereCollider {
+ public:
+  void OnTriggerEnter(Collider& other) override { Note("Enter", other); }
+  void OnTriggerStay(Collider& other) override { Note("Stay", other); }
+  void OnTriggerExit(Collider& other) override { Note("Exit", other); }
+
+ private:
+  static void Note(const char* what, Collider& other) {
+    if (TriggerJournal::journal) TriggerJournal::journal->push_back(std::string("Ear.") + what + "(" + other.name() + ")");
+  }
+};
+
+TEST_F(TriggersTest, AColliderThatHearsTheCallsItselfHearsThemInItsPlaceAmongTheComponents) {
+  MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  GameObject* ball = GameObject::Create("Ball");
+  ball->AddComponent<TriggerJournal>().label = "Before";
+  ball->AddComponent<HearingSphere>();
+  ball->AddComponent<TriggerJournal>().label = "After";
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Enter(Ball)", "Before.Enter(Zone)", "Ear.Enter(Zone)", "After.Enter(Zone)",
+                                   "Zone.Stay(Ball)", "Before.Stay(Zone)", "Ear.Stay(Zone)", "After.Stay(Zone)"}));
+  ball->transform().localPosition = Vector3(3, 0, 0);
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Exit(Ball)", "Before.Exit(Zone)", "Ear.Exit(Zone)", "After.Exit(Zone)"}));
+}
+
 TEST_F(TriggersTest, CollidersOfOneObjectDoNotTouchEachOther) {
   GameObject* o = MakeBox("Both", Vector3(0, 0, 0), true);
   o->AddComponent<SphereCollider>().isTrigger = true;
