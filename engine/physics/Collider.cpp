@@ -2,6 +2,7 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/TypeBuilder.h"
 
@@ -27,16 +28,22 @@ namespace {
 uint64_t lastShapeIdGiven = 0;
 }  // namespace
 
-const WorldShape* Collider::Remembered(const ShapeInputs& inputs) const {
+const WorldShape* Collider::Remembered(const Transform& t, const float* extent, int extentCount) const {
   // Bit for bit: a NaN equals itself here, and -0 differs from 0.
-  static_assert(sizeof(ShapeInputs) == 16 * sizeof(float), "compared as bits, so without padding");
-  if (rememberedId_ == 0 || std::memcmp(&inputs, &rememberedInputs_, sizeof(ShapeInputs)) != 0) return nullptr;
+  const ShapeInputs& r = rememberedInputs_;
+  const auto same = [](const void* a, const void* b, size_t bytes) { return std::memcmp(a, b, bytes) == 0; };
+  if (rememberedId_ == 0 || !same(&t.localPosition, &r.position, sizeof(Vector3)) ||
+      !same(&t.localRotation, &r.rotation, sizeof(Quaternion)) || !same(&t.localScale, &r.scale, sizeof(Vector3)) ||
+      !same(&center, &r.center, sizeof(Vector3)) || !same(extent, &r.extent, sizeof(float) * static_cast<size_t>(extentCount)))
+    return nullptr;
   lastShapeId_ = rememberedId_;
   return &rememberedShape_;
 }
 
-void Collider::Remember(const ShapeInputs& inputs, const WorldShape& shape) const {
-  rememberedInputs_ = inputs;
+void Collider::Remember(const Transform& t, const float* extent, int extentCount, const WorldShape& shape) const {
+  ShapeInputs& r = rememberedInputs_;
+  r = {t.localPosition, t.localScale, center, Vector3(0.0f), t.localRotation};
+  std::memcpy(&r.extent, extent, sizeof(float) * static_cast<size_t>(extentCount));
   rememberedShape_ = shape;
   rememberedId_ = ++lastShapeIdGiven;
   lastShapeId_ = rememberedId_;

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Transform;
+
 class Collider : public Behaviour {
  public:
   // A trigger reports overlaps; two non-trigger colliders never do (there is no rigid-body response).
@@ -40,14 +42,17 @@ class Collider : public Behaviour {
   static void Reflect(TypeBuilder<Collider>& t);
 
  protected:
-  // What the world shape of a collider on an object without a parent is made from.
+  // What the world shape of a collider on an object without a parent is made from: the
+  // transform's local placement, `center`, and the subclass's size fields (`extent`, up to three
+  // floats in a row).
   struct ShapeInputs {
     Vector3 position, scale, center, extent;  // extent: the box's size, or the sphere's radius in x
     Quaternion rotation;
   };
-  // The shape made last time from inputs equal bit for bit to these, or null.
-  [[nodiscard]] const WorldShape* Remembered(const ShapeInputs& inputs) const;
-  void Remember(const ShapeInputs& inputs, const WorldShape& shape) const;
+  // The shape made last time from inputs equal bit for bit to these, or null. Compared where they
+  // stand rather than gathered first: reading back a copy just written costs more than the test.
+  [[nodiscard]] const WorldShape* Remembered(const Transform& t, const float* extent, int extentCount) const;
+  void Remember(const Transform& t, const float* extent, int extentCount, const WorldShape& shape) const;
   // A shape computed without being remembered.
   void NotRemembered() const { lastShapeId_ = 0; }
 
