@@ -1,7 +1,7 @@
 // Benchmarks of the world modules: a physics step over colliders packed into one room and over
 // colliders spread at the classroom's density on a floor that grows with their count (standing
-// still, still and unheard, a few walking, all walking), a navmesh
-// bake of a classroom, and a crowd step with 1 and 30 walking agents.
+// still, still and unheard, a few walking, all walking), a navmesh bake of a classroom, and a
+// crowd step with 1 and 30 walking agents.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -179,7 +179,8 @@ void PhysicsSystem::GatherCandidates() {
     const uint64_t shapeId = c.lastShapeId();
     Kept& kept = kept_[entry.slot];
     const bool same = kept.serial == entry.serial && kept.step == steps_ - 1 && kept.isTrigger == c.isTrigger &&
-                      ((shapeId != 0 && shapeId == kept.shapeId) || std::memcmp(&kept.shape, &shape, sizeof(WorldShape)) == 0);
+                      // A new id is a shape made afresh from other inputs: taken as changed, unlooked at.
+                      (shapeId != 0 ? shapeId == kept.shapeId : std::memcmp(&kept.shape, &shape, sizeof(WorldShape)) == 0);
     if (!same) kept = {shape, Overlap::Bounds(shape), entry.serial, steps_, shapeId, c.isTrigger, false};
     kept.step = steps_;
     kept.shapeId = shapeId;
@@ -306,7 +307,7 @@ bool PhysicsSystem::FindContactsFromIndex(std::vector<Contact>& out) {
         if (item.max < aMin || item.acrossMax < b.min[index.across] || b.max[index.across] < item.acrossMin ||
             bucketOf(std::max(s0, item.firstStrip)) != bucket)
           continue;
-        if (const int32_t j = indexed(index.slotOf[item.index]); j >= 0) TestPair(a, static_cast<uint32_t>(j));
+        if (const int32_t j = indexed(index.slotOf[item.index & ~kTriggerBit]); j >= 0) TestPair(a, static_cast<uint32_t>(j));
       }
     }
   }
@@ -357,6 +358,7 @@ void PhysicsSystem::FindPairsStrips() {
   sorted_.clear();
   sortKeys_.resize(n);
   protoItems_.resize(n);
+  lastStrip_.resize(n);
   int32_t lowest = std::numeric_limits<int32_t>::max(), highest = std::numeric_limits<int32_t>::min();
   for (size_t k = 0; k < n; ++k) {
     const Candidate& c = candidates_[k];
@@ -368,9 +370,15 @@ void PhysicsSystem::FindPairsStrips() {
       wide_.push_back(static_cast<uint32_t>(k));
       continue;
     }
-    protoItems_[k] = {b.min[along], b.max[along], b.min[across], b.max[across],
-                      b.min.y,      b.max.y,      c.object,      static_cast<uint32_t>(k),
-                      s0,           s1,           c.isTrigger};
+    protoItems_[k] = {b.min[along],
+                      b.max[along],
+                      b.min[across],
+                      b.max[across],
+                      b.min.y,
+                      b.max.y,
+                      static_cast<uint32_t>(k) | (c.isTrigger ? kTriggerBit : 0u),
+                      s0};
+    lastStrip_[k] = s1;
     lowest = std::min(lowest, s0);
     highest = std::max(highest, s1);
     sortKeys_[k] = SortKey(b.min[along]);
@@ -397,7 +405,7 @@ void PhysicsSystem::FindPairsStrips() {
     auto bucketOf = [&](int32_t s) { return static_cast<uint32_t>(int64_t{s} - lowest) & mask; };
     stripStart_.assign(bucketCount + 1, 0);
     for (uint32_t k : sorted_)
-      for (int32_t s = protoItems_[k].firstStrip; s <= protoItems_[k].lastStrip; ++s) ++stripStart_[bucketOf(s) + 1];
+      for (int32_t s = protoItems_[k].firstStrip; s <= lastStrip_[k]; ++s) ++stripStart_[bucketOf(s) + 1];
     for (size_t b = 0; b < bucketCount; ++b) stripStart_[b + 1] += stripStart_[b];
     // Each strip's items in order along it.
     stripItems_.resize(stripStart_[bucketCount]);
@@ -405,7 +413,7 @@ void PhysicsSystem::FindPairsStrips() {
     for (size_t i = 0; i < sorted_.size(); ++i) {
       if (i + 8 < sorted_.size()) Prefetch(&protoItems_[sorted_[i + 8]], sizeof(StripItem));
       const StripItem& item = protoItems_[sorted_[i]];
-      for (int32_t s = item.firstStrip; s <= item.lastStrip; ++s) stripItems_[fill_[bucketOf(s)]++] = item;
+      for (int32_t s = item.firstStrip, last = lastStrip_[sorted_[i]]; s <= last; ++s) stripItems_[fill_[bucketOf(s)]++] = item;
     }
     // Kept for the steps after this one, with every candidate on it as it stands now.
     index_.valid = true;
@@ -433,10 +441,12 @@ void PhysicsSystem::FindPairsStrips() {
           const StripItem& c = stripItems_[j];
           // Touch's tests but the shapes', on the copies at hand; evaluated whole rather than
           // one branch at a time, since most visits fail one of them.
-          const bool meet = (a.isTrigger | c.isTrigger) & (a.min <= c.max) & (c.acrossMin <= a.acrossMax) &
+          const bool meet = ((a.index | c.index) >= kTriggerBit) & (a.min <= c.max) & (c.acrossMin <= a.acrossMax) &
                             (a.acrossMin <= c.acrossMax) & (c.minY <= a.maxY) & (a.minY <= c.maxY);
-          if (!meet || bucketOf(std::max(a.firstStrip, c.firstStrip)) != bucket || a.object == c.object) continue;
-          near_.push_back(a.index < c.index ? uint64_t{a.index} << 32 | c.index : uint64_t{c.index} << 32 | a.index);
+          if (!meet || bucketOf(std::max(a.firstStrip, c.firstStrip)) != bucket) continue;
+          const uint32_t ai = a.index & ~kTriggerBit, ci = c.index & ~kTriggerBit;
+          if (candidates_[ai].object == candidates_[ci].object) continue;
+          near_.push_back(ai < ci ? uint64_t{ai} << 32 | ci : uint64_t{ci} << 32 | ai);
         }
       }
     }

@@ -23,9 +23,11 @@ class PhysicsSystem final : public System {
     // The floor cut into strips across the longer side of the colliders' spread, each about as
     // wide as the colliders are, and a sweep along each strip; a collider that crosses many
     // strips is tested against every other. The cost grows with the colliders and their
-    // contacts, not with the square of their number.
+    // contacts, not with the square of their number. Between sweeps, while only a few colliders
+    // change (most volumes stand still), the unchanged ones keep their contacts of the last step
+    // and the changed ones are looked up in the last sweep's strips.
     Strips,
-    // Every pair is tested: the plain reference the strips are checked against.
+    // Every pair is tested afresh each step: the plain reference the strips are checked against.
     AllPairs,
   };
 
@@ -85,16 +87,15 @@ class PhysicsSystem final : public System {
     double widths[2];
     size_t count;
   };
-  // A collider's copy in one strip: what the sweep tests, at hand.
+  // A collider's copy in one strip: what the sweep tests, at hand, in half a cache line.
   struct StripItem {
     float min, max;              // along the strip
     float acrossMin, acrossMax;  // across it
     float minY, maxY;
-    const GameObject* object;
-    uint32_t index;  // the candidate
-    int32_t firstStrip, lastStrip;
-    bool isTrigger;
+    uint32_t index;  // the candidate, with kTriggerBit set for a trigger
+    int32_t firstStrip;
   };
+  static constexpr uint32_t kTriggerBit = 0x80000000u;
   // What a slot's collider was as of the last step it took part in. One seen again at the next
   // step with the same serial, trigger flag and shape, bit for bit, is unchanged: its contacts with
   // the other unchanged ones are the last step's, kept without a test.
@@ -171,6 +172,7 @@ class PhysicsSystem final : public System {
   std::vector<char> isWide_;
   std::vector<uint32_t> sortKeys_, sorted_, sortScratch_, sortCounts_;
   std::vector<StripItem> protoItems_;  // by candidate
+  std::vector<int32_t> lastStrip_;     // by candidate
   std::vector<uint32_t> stripStart_;
   std::vector<StripItem> stripItems_;
   // What carries over between steps.
