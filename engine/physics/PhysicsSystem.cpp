@@ -261,12 +261,15 @@ void PhysicsSystem::TestPair(uint32_t i, uint32_t j) {
 bool PhysicsSystem::FindContactsFromIndex(std::vector<Contact>& out) {
   if (!index_.valid) return false;
   const size_t n = candidates_.size();
-  unindexed_.clear();
-  for (uint32_t k = 0; k < n; ++k)
-    if (!kept_[candidates_[k].slot].indexed) unindexed_.push_back(k);
   // The colliders off the index are tested against each other one by one: past a few, sweeping
   // everything again costs less.
-  if (unindexed_.size() > std::clamp<size_t>(n / 32, kLeastOffIndex, kMostOffIndex)) return false;
+  const size_t most = std::clamp<size_t>(n / 32, kLeastOffIndex, kMostOffIndex);
+  unindexed_.clear();
+  for (uint32_t k = 0; k < n; ++k)
+    if (!kept_[candidates_[k].slot].indexed) {
+      if (unindexed_.size() == most) return false;
+      unindexed_.push_back(k);
+    }
 
   const StripIndex& index = index_;
   auto bucketOf = [&](int32_t s) { return static_cast<uint32_t>(int64_t{s} - index.lowest) & index.mask; };

@@ -199,6 +199,22 @@ TEST_F(TriggersTest, ADestroyedColliderLeavesTheStepEvenWhenItsOnDisableDidNot) 
   EXPECT_EQ(engine.GetSystem<engine::PhysicsSystem>().contactCount(), 0);
 }
 
+TEST_F(TriggersTest, AColliderSwitchedOffAndOnWithoutLeavingTheStepEntersAgainWhereItStood) {
+  MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  GameObject* forgetful = GameObject::Create("Forgetful");
+  auto& box = forgetful->AddComponent<ForgetfulBox>();
+  forgetful->AddComponent<TriggerJournal>();
+  EXPECT_EQ(FrameJournal().size(), 4u);
+  // Still registered, but out of the steps while off: its contact goes without an exit.
+  box.SetEnabled(false);
+  EXPECT_EQ(FrameJournal(), Lines{});
+  EXPECT_EQ(engine.GetSystem<engine::PhysicsSystem>().contactCount(), 0);
+  // Back, not moved, as is the zone: a fresh contact all the same.
+  box.SetEnabled(true);
+  EXPECT_EQ(FrameJournal(),
+            (Lines{"Zone.Enter(Forgetful)", "Forgetful.Enter(Zone)", "Zone.Stay(Forgetful)", "Forgetful.Stay(Zone)"}));
+}
+
 TEST_F(TriggersTest, AStepFromInsideATriggerCallIsSkippedAndLogged) {
   GameObject* zone = MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
   MakeSphere("Ball", Vector3(0, 0, 0), 0.5f, false);
