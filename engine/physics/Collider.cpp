@@ -6,6 +6,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/TypeBuilder.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -34,8 +36,10 @@ const WorldShape* Collider::Remembered(const Transform& t, const float* extent, 
   const auto same = [](const void* a, const void* b, size_t bytes) { return std::memcmp(a, b, bytes) == 0; };
   if (rememberedId_ == 0 || !same(&t.localPosition, &r.position, sizeof(Vector3)) ||
       !same(&t.localRotation, &r.rotation, sizeof(Quaternion)) || !same(&t.localScale, &r.scale, sizeof(Vector3)) ||
-      !same(&center, &r.center, sizeof(Vector3)) || !same(extent, &r.extent, sizeof(float) * static_cast<size_t>(extentCount)))
+      !same(&center, &r.center, sizeof(Vector3)))
     return nullptr;
+  for (int i = 0; i < extentCount; ++i)
+    if (std::bit_cast<uint32_t>(extent[i]) != std::bit_cast<uint32_t>(r.extent[i])) return nullptr;
   lastShapeId_ = rememberedId_;
   return &rememberedShape_;
 }

@@ -181,12 +181,15 @@ void PhysicsSystem::GatherCandidates() {
     const bool same = kept.serial == entry.serial && kept.step == steps_ - 1 && kept.isTrigger == c.isTrigger &&
                       // A new id is a shape made afresh from other inputs: taken as changed, unlooked at.
                       (shapeId != 0 ? shapeId == kept.shapeId : std::memcmp(&kept.shape, &shape, sizeof(WorldShape)) == 0);
-    if (!same) kept = {shape, Overlap::Bounds(shape), entry.serial, steps_, shapeId, c.isTrigger, false};
+    if (!same) {
+      const WorldBounds bounds = Overlap::Bounds(shape);
+      kept = {shape, bounds, entry.serial, steps_, shapeId, c.isTrigger, IsFinite(bounds), false};
+    }
     kept.step = steps_;
     kept.shapeId = shapeId;
     changed_.push_back(!same);
     const WorldBounds& b = bounds_.emplace_back(kept.bounds);
-    const bool bounded = IsFinite(b);
+    const bool bounded = kept.bounded;
     candidates_.push_back({entry.serial, &c, &c.gameObject(), entry.slot, c.isTrigger, bounded});
     if (!bounded) continue;
     spread_.low[0] = std::min(spread_.low[0], b.min.x);

@@ -106,6 +106,7 @@ class PhysicsSystem final : public System {
     int64_t step = -1;
     uint64_t shapeId = 0;  // Collider::lastShapeId of the shape
     bool isTrigger = false;
+    bool bounded = false;  // finite bounds
     bool indexed = false;  // in the strip index, where it still is
   };
   // The strips of the last full sweep (stripStart_, stripItems_ and these), kept for the steps
