@@ -152,7 +152,11 @@ std::vector<std::pair<Collider*, Collider*>> PhysicsSystem::Contacts() const {
 void PhysicsSystem::GatherCandidates() {
   DropStaleEntries();
   candidateOf_.assign(slots_.size(), -1);
-  if (kept_.size() < slots_.size()) kept_.resize(slots_.size());
+  if (kept_.size() < slots_.size()) {
+    kept_.resize(slots_.size());
+    indexed_.resize(slots_.size(), 0);
+  }
+  objects_.clear();
   candidates_.clear();
   changed_.clear();
   shapes_.clear();
@@ -178,12 +182,19 @@ void PhysicsSystem::GatherCandidates() {
     const WorldShape& shape = shapes_.emplace_back(c.ComputeWorldShape());
     const uint64_t shapeId = c.lastShapeId();
     Kept& kept = kept_[entry.slot];
-    const bool same = kept.serial == entry.serial && kept.step == steps_ - 1 && kept.isTrigger == c.isTrigger &&
-                      // A new id is a shape made afresh from other inputs: taken as changed, unlooked at.
-                      (shapeId != 0 ? shapeId == kept.shapeId : std::memcmp(&kept.shape, &shape, sizeof(WorldShape)) == 0);
+    const bool same =
+        kept.serial == entry.serial && kept.step == steps_ - 1 && kept.isTrigger == c.isTrigger &&
+        // A new id is a shape made afresh from other inputs: taken as changed, unlooked at.
+        // A shape without one is compared with the kept one, if that was kept whole.
+        (shapeId != 0 ? shapeId == kept.shapeId : kept.shapeId == 0 && std::memcmp(&kept.shape, &shape, sizeof(WorldShape)) == 0);
     if (!same) {
-      const WorldBounds bounds = Overlap::Bounds(shape);
-      kept = {shape, bounds, entry.serial, steps_, shapeId, c.isTrigger, IsFinite(bounds), false};
+      // A remembered shape is known by its id; only one made afresh each time is kept whole.
+      if (shapeId == 0) kept.shape = shape;
+      kept.bounds = Overlap::Bounds(shape);
+      kept.serial = entry.serial;
+      kept.isTrigger = c.isTrigger;
+      kept.bounded = IsFinite(kept.bounds);
+      indexed_[entry.slot] = 0;
     }
     kept.step = steps_;
     kept.shapeId = shapeId;
@@ -191,6 +202,7 @@ void PhysicsSystem::GatherCandidates() {
     const WorldBounds& b = bounds_.emplace_back(kept.bounds);
     const bool bounded = kept.bounded;
     candidates_.push_back({entry.serial, &c, &c.gameObject(), entry.slot, c.isTrigger, bounded});
+    objects_.push_back(&c.gameObject());
     if (!bounded) continue;
     spread_.low[0] = std::min(spread_.low[0], b.min.x);
     spread_.low[1] = std::min(spread_.low[1], b.min.z);
@@ -269,7 +281,7 @@ bool PhysicsSystem::FindContactsFromIndex(std::vector<Contact>& out) {
   const size_t most = std::clamp<size_t>(n / 32, kLeastOffIndex, kMostOffIndex);
   unindexed_.clear();
   for (uint32_t k = 0; k < n; ++k)
-    if (!kept_[candidates_[k].slot].indexed) {
+    if (!indexed_[candidates_[k].slot]) {
       if (unindexed_.size() == most) return false;
       unindexed_.push_back(k);
     }
@@ -279,7 +291,7 @@ bool PhysicsSystem::FindContactsFromIndex(std::vector<Contact>& out) {
   // A candidate on the index, by the slot its item names; -1 for one that left or changed.
   auto indexed = [&](uint32_t slot) -> int32_t {
     const int32_t k = candidateOf_[slot];
-    return k >= 0 && kept_[slot].indexed ? k : -1;
+    return k >= 0 && indexed_[slot] ? k : -1;
   };
   for (size_t x = 0; x < unindexed_.size(); ++x) {
     const uint32_t a = unindexed_[x];
@@ -295,7 +307,7 @@ bool PhysicsSystem::FindContactsFromIndex(std::vector<Contact>& out) {
     const int32_t s1 = ca.bounded ? StripOf(b.max[index.across], index.inverseWidth) : 0;
     if (!ca.bounded || s1 - s0 >= kMostStrips) {
       for (uint32_t j = 0; j < n; ++j)
-        if (kept_[candidates_[j].slot].indexed) TestPair(a, j);
+        if (indexed_[candidates_[j].slot]) TestPair(a, j);
       continue;
     }
     for (uint32_t w : index.wideSlots)
@@ -434,7 +446,7 @@ void PhysicsSystem::FindPairsStrips() {
     index_.wideSlots.clear();
     for (size_t k = 0; k < n; ++k) {
       index_.slotOf[k] = candidates_[k].slot;
-      kept_[candidates_[k].slot].indexed = true;
+      indexed_[candidates_[k].slot] = true;
     }
     for (uint32_t w : wide_) index_.wideSlots.push_back(candidates_[w].slot);
     // The sweep: each item against the ones after it in its strip that begin before it ends.
@@ -451,7 +463,7 @@ void PhysicsSystem::FindPairsStrips() {
                             (a.acrossMin <= c.acrossMax) & (c.minY <= a.maxY) & (a.minY <= c.maxY);
           if (!meet || bucketOf(std::max(a.firstStrip, c.firstStrip)) != bucket) continue;
           const uint32_t ai = a.index & ~kTriggerBit, ci = c.index & ~kTriggerBit;
-          if (candidates_[ai].object == candidates_[ci].object) continue;
+          if (objects_[ai] == objects_[ci]) continue;
           near_.push_back(ai < ci ? uint64_t{ai} << 32 | ci : uint64_t{ci} << 32 | ai);
         }
       }

@@ -100,14 +100,13 @@ class PhysicsSystem final : public System {
   // step with the same serial, trigger flag and shape, bit for bit, is unchanged: its contacts with
   // the other unchanged ones are the last step's, kept without a test.
   struct Kept {
-    WorldShape shape;
+    WorldShape shape;  // only while shapeId is 0
     WorldBounds bounds;
     uint64_t serial = 0;
     int64_t step = -1;
     uint64_t shapeId = 0;  // Collider::lastShapeId of the shape
     bool isTrigger = false;
     bool bounded = false;  // finite bounds
-    bool indexed = false;  // in the strip index, where it still is
   };
   // The strips of the last full sweep (stripStart_, stripItems_ and these), kept for the steps
   // after it: a collider that changed since is looked up in them instead of sweeping them all.
@@ -177,7 +176,9 @@ class PhysicsSystem final : public System {
   std::vector<uint32_t> stripStart_;
   std::vector<StripItem> stripItems_;
   // What carries over between steps.
-  std::vector<Kept> kept_;  // by slot
+  std::vector<Kept> kept_;                  // by slot
+  std::vector<char> indexed_;               // by slot: in the strip index, where it still is
+  std::vector<const GameObject*> objects_;  // by candidate, packed for the sweep
   StripIndex index_;
   std::vector<char> changed_;        // by candidate: new to the step, or unlike its Kept
   std::vector<uint32_t> unindexed_;  // the candidates not in the index

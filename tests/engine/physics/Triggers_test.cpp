@@ -215,6 +215,22 @@ TEST_F(TriggersTest, AColliderSwitchedOffAndOnWithoutLeavingTheStepEntersAgainWh
             (Lines{"Zone.Enter(Forgetful)", "Forgetful.Enter(Zone)", "Zone.Stay(Forgetful)", "Forgetful.Stay(Zone)"}));
 }
 
+TEST_F(TriggersTest, AColliderTakenFromItsParentAndPutBackFollowsEveryStep) {
+  MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  GameObject* parent = GameObject::Create("Parent");
+  parent->transform().localPosition = Vector3(-3, 0, 0);
+  GameObject* ball = MakeSphere("Ball", Vector3(3, 0, 0), 0.5f, false);
+  ball->transform().SetParent(&parent->transform(), false);  // at the zone's centre
+  EXPECT_EQ(FrameJournal().size(), 4u);
+  // Its local placement kept: out at x = 3, then back at the centre, the very shape it had.
+  ball->transform().SetParent(nullptr, false);
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Exit(Ball)", "Ball.Exit(Zone)"}));
+  ball->transform().SetParent(&parent->transform(), false);
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Enter(Ball)", "Ball.Enter(Zone)", "Zone.Stay(Ball)", "Ball.Stay(Zone)"}));
+  ball->transform().SetParent(nullptr, false);
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Exit(Ball)", "Ball.Exit(Zone)"}));
+}
+
 TEST_F(TriggersTest, AStepFromInsideATriggerCallIsSkippedAndLogged) {
   GameObject* zone = MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
   MakeSphere("Ball", Vector3(0, 0, 0), 0.5f, false);
