@@ -1,6 +1,7 @@
 // Benchmarks of the world modules: a physics step over colliders packed into one room and over
-// colliders spread at the classroom's density on a floor that grows with their count, a navmesh
-// bake of a classroom, and a crowd step with 1 and 30 walking agents.
+// colliders spread at the classroom's density on a floor that grows with their count (standing
+// still, still and unheard, a few walking, all walking), a navmesh bake of a classroom, and a
+// crowd step with 1 and 30 walking agents.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -28,8 +29,8 @@ struct ContactCounter : engine::Behaviour {
 };
 
 // `count` colliders over a `width` x `depth` floor, 2 m high: half trigger boxes (turned about
-// the vertical), half plain spheres, each with a behaviour that counts its stays.
-std::vector<GameObject*> ScatterColliders(int count, float width, float depth) {
+// the vertical), half plain spheres, each (when `listening`) with a behaviour that counts its stays.
+std::vector<GameObject*> ScatterColliders(int count, float width, float depth, bool listening = true) {
   std::vector<GameObject*> objects;
   for (int i = 0; i < count; ++i) {
     GameObject* o = GameObject::Create("C");
@@ -43,59 +44,82 @@ std::vector<GameObject*> ScatterColliders(int count, float width, float depth) {
     } else {
       o->AddComponent<engine::SphereCollider>().radius = engine::Random::Range(0.2f, 0.6f);
     }
-    o->AddComponent<ContactCounter>();
+    if (listening) o->AddComponent<ContactCounter>();
     objects.push_back(o);
   }
   return objects;
 }
 
-// One physics step over the scattered colliders of an empty scene. Moving, every object walks
-// along x at its own speed before each step (turning at the floor's edges), so that shapes change
-// and pairs enter and exit; the walk is timed with the step.
-void RunPhysicsStep(benchmark::State& state, float width, float depth, bool moving) {
+// What moves between the steps, and who hears the calls.
+struct StepCase {
+  // Every `movingEvery`-th object walks along x at its own speed before each step (turning at the
+  // floor's edges), so that shapes change and pairs enter and exit; the walk is timed with the
+  // step. 0: nothing moves.
+  int movingEvery = 0;
+  // Without listeners the step still finds every contact and walks each object's components,
+  // but calls no OnTriggerStay: the difference is what the calls themselves cost.
+  bool listening = true;
+};
+
+// One physics step over the scattered colliders of an empty scene.
+void RunPhysicsStep(benchmark::State& state, float width, float depth, StepCase how) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
   engine::Engine e;
   e.RegisterScene("B", [](engine::Scene&) {});
   if (engine::Status loaded = e.LoadSceneNow("B"); !loaded) return state.SkipWithError(loaded.error().c_str());
   engine::Random::InitState(7);
   const int count = static_cast<int>(state.range(0));
-  const std::vector<GameObject*> objects = ScatterColliders(count, width, depth);
+  const std::vector<GameObject*> objects = ScatterColliders(count, width, depth, how.listening);
+  std::vector<GameObject*> walkers;
   std::vector<float> speeds;
-  for (size_t i = 0; i < objects.size(); ++i) speeds.push_back(engine::Random::Range(-2.0f, 2.0f));
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const float speed = engine::Random::Range(-2.0f, 2.0f);
+    if (how.movingEvery <= 0 || i % static_cast<size_t>(how.movingEvery) != 0) continue;
+    walkers.push_back(objects[i]);
+    speeds.push_back(speed);
+  }
   auto& physics = e.GetSystem<engine::PhysicsSystem>();
   // The first step's enters are left out: what is timed is a step of stays (and of some enters
   // and exits, moving).
   physics.FixedStep(0.02);
   for (auto _ : state) {
-    if (moving)
-      for (size_t i = 0; i < objects.size(); ++i) {
-        float& x = objects[i]->transform().localPosition.x;
-        x += speeds[i] * 0.02f;
-        if ((x > width / 2 && speeds[i] > 0.0f) || (x < -width / 2 && speeds[i] < 0.0f)) speeds[i] = -speeds[i];
-      }
+    for (size_t i = 0; i < walkers.size(); ++i) {
+      float& x = walkers[i]->transform().localPosition.x;
+      x += speeds[i] * 0.02f;
+      if ((x > width / 2 && speeds[i] > 0.0f) || (x < -width / 2 && speeds[i] < 0.0f)) speeds[i] = -speeds[i];
+    }
     physics.FixedStep(0.02);
   }
   state.counters["contacts"] = physics.contactCount();
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-// The worst case: every collider packed into the one 12 x 10 room, whatever their number, so
-// that the contacts grow with the square of the count.
-void PhysicsStepPacked(benchmark::State& state) { RunPhysicsStep(state, 12.0f, 10.0f, false); }
-BENCHMARK(PhysicsStepPacked)->Arg(100)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
 // The classroom's density at any size: 100 colliders on 12 x 10, the floor growing with the count
 // (about one collider a square metre), so that the contacts grow in step with it.
-void PhysicsStepSpread(benchmark::State& state) {
+void RunSpreadStep(benchmark::State& state, StepCase how) {
   const float grow = std::sqrt(static_cast<float>(state.range(0)) / 100.0f);
-  RunPhysicsStep(state, 12.0f * grow, 10.0f * grow, false);
+  RunPhysicsStep(state, 12.0f * grow, 10.0f * grow, how);
 }
+
+// The worst case: every collider packed into the one 12 x 10 room, whatever their number, so
+// that the contacts grow with the square of the count.
+void PhysicsStepPacked(benchmark::State& state) { RunPhysicsStep(state, 12.0f, 10.0f, {}); }
+BENCHMARK(PhysicsStepPacked)->Arg(100)->Arg(200)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Standing still.
+void PhysicsStepSpread(benchmark::State& state) { RunSpreadStep(state, {}); }
 BENCHMARK(PhysicsStepSpread)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void PhysicsStepSpreadMoving(benchmark::State& state) {
-  const float grow = std::sqrt(static_cast<float>(state.range(0)) / 100.0f);
-  RunPhysicsStep(state, 12.0f * grow, 10.0f * grow, true);
-}
+// The same with no one listening: PhysicsStepSpread less this is the cost of the stay calls.
+void PhysicsStepSpreadQuiet(benchmark::State& state) { RunSpreadStep(state, {0, false}); }
+BENCHMARK(PhysicsStepSpreadQuiet)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One collider in a hundred walking, as people among the furniture.
+void PhysicsStepSpreadFewMoving(benchmark::State& state) { RunSpreadStep(state, {100}); }
+BENCHMARK(PhysicsStepSpreadFewMoving)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Every collider walking.
+void PhysicsStepSpreadMoving(benchmark::State& state) { RunSpreadStep(state, {1}); }
 BENCHMARK(PhysicsStepSpreadMoving)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // A classroom: floor 12 x 10, four walls, 6 rows of 5 desks with chairs, the teacher's desk.

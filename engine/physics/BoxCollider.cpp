@@ -13,11 +13,8 @@ namespace engine {
 WorldShape BoxCollider::ComputeWorldShape() const {
   const Transform& t = transform();
   const bool root = t.parent() == nullptr;
-  ShapeInputs inputs{};
-  if (root) {
-    inputs = {t.localPosition, t.localScale, center, size, t.localRotation};
-    if (const WorldShape* remembered = Remembered(inputs)) return *remembered;
-  }
+  if (root)
+    if (const WorldShape* remembered = Remembered(t, &size.x, 3)) return *remembered;
   Vector3 s = size;
   if ((s.x < 0.0f || s.y < 0.0f || s.z < 0.0f) && !reportedBadShape_) {
     reportedBadShape_ = true;
@@ -31,7 +28,10 @@ WorldShape BoxCollider::ComputeWorldShape() const {
   shape.box.center = t.TransformPoint(center);
   shape.box.axes = glm::mat3_cast(rotation);
   shape.box.halfExtents = glm::abs(s * scale) * 0.5f;
-  if (root) Remember(inputs, shape);
+  if (root)
+    Remember(t, &size.x, 3, shape);
+  else
+    NotRemembered();
   return shape;
 }
 

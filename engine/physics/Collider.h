@@ -7,7 +7,11 @@
 #include "engine/core/ReflectFwd.h"
 #include "engine/physics/Overlap.h"
 
+#include <cstdint>
+
 namespace engine {
+
+class Transform;
 
 class Collider : public Behaviour {
  public:
@@ -28,20 +32,29 @@ class Collider : public Behaviour {
   // fields are, bit for bit, as at the last computation, the last shape is given again (the same
   // arithmetic on the same values): the physics step asks every step, and most volumes stand still.
   virtual WorldShape ComputeWorldShape() const = 0;
+  // Names the shape the last ComputeWorldShape gave when it was a remembered one, or one it then
+  // remembered: two calls that report the same number gave the same shape. 0 when the last one
+  // was not remembered (an object with a parent), or before any.
+  [[nodiscard]] uint64_t lastShapeId() const { return lastShapeId_; }
   WorldBounds bounds() const { return Overlap::Bounds(ComputeWorldShape()); }
   bool Overlaps(const Collider& other) const { return Overlap::Shapes(ComputeWorldShape(), other.ComputeWorldShape()); }
 
   static void Reflect(TypeBuilder<Collider>& t);
 
  protected:
-  // What the world shape of a collider on an object without a parent is made from.
+  // What the world shape of a collider on an object without a parent is made from: the
+  // transform's local placement, `center`, and the subclass's size fields (`extent`, up to three
+  // floats in a row).
   struct ShapeInputs {
     Vector3 position, scale, center, extent;  // extent: the box's size, or the sphere's radius in x
     Quaternion rotation;
   };
-  // The shape made last time from inputs equal bit for bit to these, or null.
-  [[nodiscard]] const WorldShape* Remembered(const ShapeInputs& inputs) const;
-  void Remember(const ShapeInputs& inputs, const WorldShape& shape) const;
+  // The shape made last time from inputs equal bit for bit to these, or null. Compared where they
+  // stand rather than gathered first: reading back a copy just written costs more than the test.
+  [[nodiscard]] const WorldShape* Remembered(const Transform& t, const float* extent, int extentCount) const;
+  void Remember(const Transform& t, const float* extent, int extentCount, const WorldShape& shape) const;
+  // A shape computed without being remembered.
+  void NotRemembered() const { lastShapeId_ = 0; }
 
   // Bad shape data is reported once per collider, then the fallback is used quietly.
   mutable bool reportedBadShape_ = false;
@@ -49,7 +62,8 @@ class Collider : public Behaviour {
  private:
   mutable ShapeInputs rememberedInputs_{};
   mutable WorldShape rememberedShape_{};
-  mutable bool remembered_ = false;
+  mutable uint64_t rememberedId_ = 0;  // 0 while nothing is remembered
+  mutable uint64_t lastShapeId_ = 0;
 };
 
 }  // namespace engine

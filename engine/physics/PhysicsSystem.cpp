@@ -5,12 +5,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <typeinfo>
 
 namespace engine {
 namespace {
@@ -85,6 +89,12 @@ void WarmComponents(const Collider& c) {
 constexpr size_t kWarmCollider = 12, kWarmObject = 6, kWarmComponents = 3;
 // Below this many colliders (or calls) all of them stay in the caches anyway.
 constexpr size_t kWarmFrom = 512;
+// How many colliders may be off the strip index (changed since its sweep) before the next step
+// sweeps afresh: a thirty-second of them, within these bounds.
+constexpr size_t kLeastOffIndex = 16, kMostOffIndex = 128;
+
+// Shapes are compared bit for bit, which needs them free of padding.
+static_assert(sizeof(WorldShape) == sizeof(WorldShape::Kind) + 19 * sizeof(float));
 
 }  // namespace
 
@@ -101,7 +111,9 @@ void PhysicsSystem::Register(Collider& collider) {
     slots_.emplace_back();
   }
   const uint64_t serial = nextSerial_++;
-  slots_[slot] = {&collider, serial};
+  // The engine's own shapes leave the trigger calls as Component has them, doing nothing.
+  const bool quiet = typeid(collider) == typeid(BoxCollider) || typeid(collider) == typeid(SphereCollider);
+  slots_[slot] = {&collider, serial, quiet};
   slotOf_.emplace(&collider, slot);
   entries_.push_back({slot, serial});
   ++liveEntries_;
@@ -140,7 +152,13 @@ std::vector<std::pair<Collider*, Collider*>> PhysicsSystem::Contacts() const {
 void PhysicsSystem::GatherCandidates() {
   DropStaleEntries();
   candidateOf_.assign(slots_.size(), -1);
+  if (kept_.size() < slots_.size()) {
+    kept_.resize(slots_.size());
+    indexed_.resize(slots_.size(), 0);
+  }
+  objects_.clear();
   candidates_.clear();
+  changed_.clear();
   shapes_.clear();
   bounds_.clear();
   spread_ = {{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
@@ -161,9 +179,30 @@ void PhysicsSystem::GatherCandidates() {
     // A collider whose object is being destroyed is already gone for the step.
     if (!c.isActiveAndEnabled() || c.gameObject().isDestroyed()) continue;
     candidateOf_[entry.slot] = static_cast<int32_t>(candidates_.size());
-    const WorldBounds& b = bounds_.emplace_back(Overlap::Bounds(shapes_.emplace_back(c.ComputeWorldShape())));
-    const bool bounded = IsFinite(b);
+    const WorldShape& shape = shapes_.emplace_back(c.ComputeWorldShape());
+    const uint64_t shapeId = c.lastShapeId();
+    Kept& kept = kept_[entry.slot];
+    const bool same =
+        kept.serial == entry.serial && kept.step == steps_ - 1 && kept.isTrigger == c.isTrigger &&
+        // A new id is a shape made afresh from other inputs: taken as changed, unlooked at.
+        // A shape without one is compared with the kept one, if that was kept whole.
+        (shapeId != 0 ? shapeId == kept.shapeId : kept.shapeId == 0 && std::memcmp(&kept.shape, &shape, sizeof(WorldShape)) == 0);
+    if (!same) {
+      // A remembered shape is known by its id; only one made afresh each time is kept whole.
+      if (shapeId == 0) kept.shape = shape;
+      kept.bounds = Overlap::Bounds(shape);
+      kept.serial = entry.serial;
+      kept.isTrigger = c.isTrigger;
+      kept.bounded = IsFinite(kept.bounds);
+      indexed_[entry.slot] = 0;
+    }
+    kept.step = steps_;
+    kept.shapeId = shapeId;
+    changed_.push_back(!same);
+    const WorldBounds& b = bounds_.emplace_back(kept.bounds);
+    const bool bounded = kept.bounded;
     candidates_.push_back({entry.serial, &c, &c.gameObject(), entry.slot, c.isTrigger, bounded});
+    objects_.push_back(&c.gameObject());
     if (!bounded) continue;
     spread_.low[0] = std::min(spread_.low[0], b.min.x);
     spread_.low[1] = std::min(spread_.low[1], b.min.z);
@@ -196,11 +235,18 @@ bool PhysicsSystem::ShapesMeet(size_t i, size_t j) const {
 void PhysicsSystem::FindContacts(std::vector<Contact>& out) {
   out.clear();
   pairs_.clear();
-  if (broadPhase_ == BroadPhase::AllPairs)
+  if (broadPhase_ == BroadPhase::AllPairs) {
+    // The reference finds every pair afresh each step.
     FindPairsAllPairs();
-  else
-    FindPairsStrips();
+    PairsToContacts(out);
+    return;
+  }
+  if (FindContactsFromIndex(out)) return;
+  FindPairsStrips();
+  PairsToContacts(out);
+}
 
+void PhysicsSystem::PairsToContacts(std::vector<Contact>& out) {
   // In call order: by the earlier candidate (counted out), then by the later one.
   const size_t n = candidates_.size();
   pairStart_.assign(n + 1, 0);
@@ -220,6 +266,89 @@ void PhysicsSystem::FindContacts(std::vector<Contact>& out) {
       out.push_back({a.serial, b.serial, a.slot, b.slot, a.collider, b.collider});
     }
   }
+}
+
+void PhysicsSystem::TestPair(uint32_t i, uint32_t j) {
+  const uint32_t first = std::min(i, j), second = std::max(i, j);
+  if (Touch(first, second)) pairs_.push_back(uint64_t{first} << 32 | second);
+}
+
+bool PhysicsSystem::FindContactsFromIndex(std::vector<Contact>& out) {
+  if (!index_.valid) return false;
+  const size_t n = candidates_.size();
+  // The colliders off the index are tested against each other one by one: past a few, sweeping
+  // everything again costs less.
+  const size_t most = std::clamp<size_t>(n / 32, kLeastOffIndex, kMostOffIndex);
+  unindexed_.clear();
+  for (uint32_t k = 0; k < n; ++k)
+    if (!indexed_[candidates_[k].slot]) {
+      if (unindexed_.size() == most) return false;
+      unindexed_.push_back(k);
+    }
+
+  const StripIndex& index = index_;
+  auto bucketOf = [&](int32_t s) { return static_cast<uint32_t>(int64_t{s} - index.lowest) & index.mask; };
+  // A candidate on the index, by the slot its item names; -1 for one that left or changed.
+  auto indexed = [&](uint32_t slot) -> int32_t {
+    const int32_t k = candidateOf_[slot];
+    return k >= 0 && indexed_[slot] ? k : -1;
+  };
+  for (size_t x = 0; x < unindexed_.size(); ++x) {
+    const uint32_t a = unindexed_[x];
+    if (!changed_[a]) continue;
+    // Against the others off the index: every unchanged one, and each changed one once.
+    for (size_t y = 0; y < unindexed_.size(); ++y)
+      if (y != x && (!changed_[unindexed_[y]] || y > x)) TestPair(a, unindexed_[y]);
+    // Against the ones on it, all unchanged: through the strips a's bounds cross, as the sweep
+    // would have met them, or every one when a crosses too many.
+    const Candidate& ca = candidates_[a];
+    const WorldBounds& b = bounds_[a];
+    const int32_t s0 = ca.bounded ? StripOf(b.min[index.across], index.inverseWidth) : 0;
+    const int32_t s1 = ca.bounded ? StripOf(b.max[index.across], index.inverseWidth) : 0;
+    if (!ca.bounded || s1 - s0 >= kMostStrips) {
+      for (uint32_t j = 0; j < n; ++j)
+        if (indexed_[candidates_[j].slot]) TestPair(a, j);
+      continue;
+    }
+    for (uint32_t w : index.wideSlots)
+      if (const int32_t j = indexed(w); j >= 0) TestPair(a, static_cast<uint32_t>(j));
+    const float aMin = b.min[index.along], aMax = b.max[index.along];
+    // Items begin in order along a strip and none is longer than `longest`: the first that can
+    // reach a begins no lower than this (with room for rounding).
+    const float from = aMin - (2.0f * index.longest + std::fabs(aMin) * 1.0e-5f);
+    for (int32_t s = s0; s <= s1; ++s) {
+      const uint32_t bucket = bucketOf(s);
+      const auto begin = stripItems_.begin() + stripStart_[bucket], end = stripItems_.begin() + stripStart_[bucket + 1];
+      for (auto it = std::partition_point(begin, end, [&](const StripItem& item) { return item.min < from; });
+           it != end && it->min <= aMax; ++it) {
+        const StripItem& item = *it;
+        if (item.max < aMin || item.acrossMax < b.min[index.across] || b.max[index.across] < item.acrossMin ||
+            bucketOf(std::max(s0, item.firstStrip)) != bucket)
+          continue;
+        if (const int32_t j = indexed(index.slotOf[item.index & ~kTriggerBit]); j >= 0) TestPair(a, static_cast<uint32_t>(j));
+      }
+    }
+  }
+  std::sort(pairs_.begin(), pairs_.end());
+
+  // The kept contacts (contacts_ holds only pairs of this step's candidates by now) merged with
+  // the pairs found, both in call order.
+  newContacts_.clear();
+  for (uint64_t p : pairs_) {
+    const Candidate& a = candidates_[p >> 32];
+    const Candidate& c = candidates_[p & 0xFFFFFFFFu];
+    newContacts_.push_back({a.serial, c.serial, a.slot, c.slot, a.collider, c.collider});
+  }
+  out.reserve(contacts_.size() + newContacts_.size());
+  auto kept = [&](const Contact& c) { return !changed_[candidateOf_[c.slotA]] && !changed_[candidateOf_[c.slotB]]; };
+  size_t j = 0;
+  for (const Contact& c : contacts_) {
+    if (!kept(c)) continue;
+    while (j < newContacts_.size() && newContacts_[j] < c) out.push_back(newContacts_[j++]);
+    out.push_back(c);
+  }
+  out.insert(out.end(), newContacts_.begin() + static_cast<std::ptrdiff_t>(j), newContacts_.end());
+  return true;
 }
 
 void PhysicsSystem::FindPairsAllPairs() {
@@ -247,6 +376,7 @@ void PhysicsSystem::FindPairsStrips() {
   sorted_.clear();
   sortKeys_.resize(n);
   protoItems_.resize(n);
+  lastStrip_.resize(n);
   int32_t lowest = std::numeric_limits<int32_t>::max(), highest = std::numeric_limits<int32_t>::min();
   for (size_t k = 0; k < n; ++k) {
     const Candidate& c = candidates_[k];
@@ -258,9 +388,15 @@ void PhysicsSystem::FindPairsStrips() {
       wide_.push_back(static_cast<uint32_t>(k));
       continue;
     }
-    protoItems_[k] = {b.min[along], b.max[along], b.min[across], b.max[across],
-                      b.min.y,      b.max.y,      c.object,      static_cast<uint32_t>(k),
-                      s0,           s1,           c.isTrigger};
+    protoItems_[k] = {b.min[along],
+                      b.max[along],
+                      b.min[across],
+                      b.max[across],
+                      b.min.y,
+                      b.max.y,
+                      static_cast<uint32_t>(k) | (c.isTrigger ? kTriggerBit : 0u),
+                      s0};
+    lastStrip_[k] = s1;
     lowest = std::min(lowest, s0);
     highest = std::max(highest, s1);
     sortKeys_[k] = SortKey(b.min[along]);
@@ -268,6 +404,7 @@ void PhysicsSystem::FindPairsStrips() {
   }
 
   near_.clear();
+  index_.valid = false;
   if (!sorted_.empty()) {
     if (sorted_.size() < kRadixSortFrom)
       std::sort(sorted_.begin(), sorted_.end(),
@@ -286,7 +423,7 @@ void PhysicsSystem::FindPairsStrips() {
     auto bucketOf = [&](int32_t s) { return static_cast<uint32_t>(int64_t{s} - lowest) & mask; };
     stripStart_.assign(bucketCount + 1, 0);
     for (uint32_t k : sorted_)
-      for (int32_t s = protoItems_[k].firstStrip; s <= protoItems_[k].lastStrip; ++s) ++stripStart_[bucketOf(s) + 1];
+      for (int32_t s = protoItems_[k].firstStrip; s <= lastStrip_[k]; ++s) ++stripStart_[bucketOf(s) + 1];
     for (size_t b = 0; b < bucketCount; ++b) stripStart_[b + 1] += stripStart_[b];
     // Each strip's items in order along it.
     stripItems_.resize(stripStart_[bucketCount]);
@@ -294,8 +431,24 @@ void PhysicsSystem::FindPairsStrips() {
     for (size_t i = 0; i < sorted_.size(); ++i) {
       if (i + 8 < sorted_.size()) Prefetch(&protoItems_[sorted_[i + 8]], sizeof(StripItem));
       const StripItem& item = protoItems_[sorted_[i]];
-      for (int32_t s = item.firstStrip; s <= item.lastStrip; ++s) stripItems_[fill_[bucketOf(s)]++] = item;
+      for (int32_t s = item.firstStrip, last = lastStrip_[sorted_[i]]; s <= last; ++s) stripItems_[fill_[bucketOf(s)]++] = item;
     }
+    // Kept for the steps after this one, with every candidate on it as it stands now.
+    index_.valid = true;
+    index_.along = along;
+    index_.across = across;
+    index_.inverseWidth = inverseWidth;
+    index_.lowest = lowest;
+    index_.mask = mask;
+    index_.longest = 0.0f;
+    for (uint32_t k : sorted_) index_.longest = std::max(index_.longest, protoItems_[k].max - protoItems_[k].min);
+    index_.slotOf.resize(n);
+    index_.wideSlots.clear();
+    for (size_t k = 0; k < n; ++k) {
+      index_.slotOf[k] = candidates_[k].slot;
+      indexed_[candidates_[k].slot] = true;
+    }
+    for (uint32_t w : wide_) index_.wideSlots.push_back(candidates_[w].slot);
     // The sweep: each item against the ones after it in its strip that begin before it ends.
     // A pair that shares several strips is taken in the first of them, once.
     for (size_t bucket = 0; bucket < bucketCount; ++bucket) {
@@ -306,10 +459,12 @@ void PhysicsSystem::FindPairsStrips() {
           const StripItem& c = stripItems_[j];
           // Touch's tests but the shapes', on the copies at hand; evaluated whole rather than
           // one branch at a time, since most visits fail one of them.
-          const bool meet = (a.isTrigger | c.isTrigger) & (a.min <= c.max) & (c.acrossMin <= a.acrossMax) &
+          const bool meet = ((a.index | c.index) >= kTriggerBit) & (a.min <= c.max) & (c.acrossMin <= a.acrossMax) &
                             (a.acrossMin <= c.acrossMax) & (c.minY <= a.maxY) & (a.minY <= c.maxY);
-          if (!meet || bucketOf(std::max(a.firstStrip, c.firstStrip)) != bucket || a.object == c.object) continue;
-          near_.push_back(a.index < c.index ? uint64_t{a.index} << 32 | c.index : uint64_t{c.index} << 32 | a.index);
+          if (!meet || bucketOf(std::max(a.firstStrip, c.firstStrip)) != bucket) continue;
+          const uint32_t ai = a.index & ~kTriggerBit, ci = c.index & ~kTriggerBit;
+          if (objects_[ai] == objects_[ci]) continue;
+          near_.push_back(ai < ci ? uint64_t{ai} << 32 | ci : uint64_t{ci} << 32 | ai);
         }
       }
     }
@@ -403,25 +558,35 @@ void PhysicsSystem::Warm(const std::vector<Contact>& calls, size_t k) const {
 
 void PhysicsSystem::Dispatch(const Contact& c, Event e) {
   // Each side's behaviours hear of the other collider; a call that disables, deactivates or
-  // destroys either collider ends the pair's remaining calls.
+  // destroys either collider ends the pair's remaining calls. Only a call can change what is
+  // asked here, so the answers hold until the next one.
   auto pairLive = [&] { return IsLive(c) && !c.a->gameObject().isDestroyed() && !c.b->gameObject().isDestroyed(); };
+  bool live = pairLive();
   for (int side = 0; side < 2; ++side) {
+    if (!live) return;
     Collider& self = side == 0 ? *c.a : *c.b;
     Collider& other = side == 0 ? *c.b : *c.a;
+    // The transform is never a behaviour, and a plain box or sphere does nothing with the calls:
+    // asking them would be one more object to fetch, and one more call.
+    const Component* transform = &self.transform();
+    const Component* quiet = slots_[side == 0 ? c.slotA : c.slotB].quiet ? &self : nullptr;
+    int active = -1;  // whether self's object is active in the hierarchy; -1: not asked since the last call
     // Indexing, and the pair asked about first: a call may add components to the object, or
     // free it with its scene (a load made at once).
     for (size_t i = 0;; ++i) {
-      if (!pairLive()) return;
       const auto& components = self.gameObject().components();
       if (i >= components.size()) break;
       Component* comp = components[i].get();
-      // The transform is never a behaviour; asking it would be one more object to fetch.
-      if (comp == &self.transform() || !comp->IsBehaviour() || !comp->isActiveAndEnabled()) continue;
+      if (comp == transform || comp == quiet || !comp->IsBehaviour() || !comp->enabled()) continue;
+      if (active < 0) active = self.gameObject().activeInHierarchy() ? 1 : 0;
+      if (!active) continue;
       switch (e) {
         case Event::Enter: comp->OnTriggerEnter(other); break;
         case Event::Stay: comp->OnTriggerStay(other); break;
         case Event::Exit: comp->OnTriggerExit(other); break;
       }
+      if (!(live = pairLive())) return;
+      active = -1;
     }
   }
 }

@@ -23,9 +23,11 @@ class PhysicsSystem final : public System {
     // The floor cut into strips across the longer side of the colliders' spread, each about as
     // wide as the colliders are, and a sweep along each strip; a collider that crosses many
     // strips is tested against every other. The cost grows with the colliders and their
-    // contacts, not with the square of their number.
+    // contacts, not with the square of their number. Between sweeps, while only a few colliders
+    // change (most volumes stand still), the unchanged ones keep their contacts of the last step
+    // and the changed ones are looked up in the last sweep's strips.
     Strips,
-    // Every pair is tested: the plain reference the strips are checked against.
+    // Every pair is tested afresh each step: the plain reference the strips are checked against.
     AllPairs,
   };
 
@@ -56,6 +58,7 @@ class PhysicsSystem final : public System {
   struct Slot {
     Collider* collider = nullptr;
     uint64_t serial = 0;
+    bool quiet = false;  // a plain BoxCollider or SphereCollider: its own trigger calls do nothing
   };
   struct Entry {
     uint32_t slot;
@@ -84,15 +87,38 @@ class PhysicsSystem final : public System {
     double widths[2];
     size_t count;
   };
-  // A collider's copy in one strip: what the sweep tests, at hand.
+  // A collider's copy in one strip: what the sweep tests, at hand, in half a cache line.
   struct StripItem {
     float min, max;              // along the strip
     float acrossMin, acrossMax;  // across it
     float minY, maxY;
-    const GameObject* object;
-    uint32_t index;  // the candidate
-    int32_t firstStrip, lastStrip;
-    bool isTrigger;
+    uint32_t index;  // the candidate, with kTriggerBit set for a trigger
+    int32_t firstStrip;
+  };
+  static constexpr uint32_t kTriggerBit = 0x80000000u;
+  // What a slot's collider was as of the last step it took part in. One seen again at the next
+  // step with the same serial, trigger flag and shape, bit for bit, is unchanged: its contacts with
+  // the other unchanged ones are the last step's, kept without a test.
+  struct Kept {
+    WorldShape shape;  // only while shapeId is 0
+    WorldBounds bounds;
+    uint64_t serial = 0;
+    int64_t step = -1;
+    uint64_t shapeId = 0;  // Collider::lastShapeId of the shape
+    bool isTrigger = false;
+    bool bounded = false;  // finite bounds
+  };
+  // The strips of the last full sweep (stripStart_, stripItems_ and these), kept for the steps
+  // after it: a collider that changed since is looked up in them instead of sweeping them all.
+  struct StripIndex {
+    bool valid = false;
+    int along = 0, across = 2;
+    float inverseWidth = 1.0f;
+    int32_t lowest = 0;
+    uint32_t mask = 0;
+    float longest = 0.0f;          // the longest item along the strips
+    std::vector<uint32_t> slotOf;  // by the sweep's candidate index (StripItem::index)
+    std::vector<uint32_t> wideSlots;
   };
   enum class Event { Enter, Stay, Exit };
 
@@ -101,8 +127,15 @@ class PhysicsSystem final : public System {
   void DropStaleEntries();
   void GatherCandidates();
   void FindContacts(std::vector<Contact>& out);
+  // pairs_ as contacts, in call order.
+  void PairsToContacts(std::vector<Contact>& out);
   void FindPairsAllPairs();
   void FindPairsStrips();
+  // The last step's contacts of the unchanged colliders, and the pairs of the changed ones found
+  // through the strip index; false (nothing done) when the index is missing or too many
+  // colliders moved off it, so that a full sweep costs less.
+  bool FindContactsFromIndex(std::vector<Contact>& out);
+  void TestPair(uint32_t i, uint32_t j);
   // Whether candidates i and j make a contact: one a trigger, of two objects, bounds and shapes meeting.
   [[nodiscard]] bool Touch(size_t i, size_t j) const;
   [[nodiscard]] bool ShapesMeet(size_t i, size_t j) const;
@@ -139,8 +172,17 @@ class PhysicsSystem final : public System {
   std::vector<char> isWide_;
   std::vector<uint32_t> sortKeys_, sorted_, sortScratch_, sortCounts_;
   std::vector<StripItem> protoItems_;  // by candidate
+  std::vector<int32_t> lastStrip_;     // by candidate
   std::vector<uint32_t> stripStart_;
   std::vector<StripItem> stripItems_;
+  // What carries over between steps.
+  std::vector<Kept> kept_;                  // by slot
+  std::vector<char> indexed_;               // by slot: in the strip index, where it still is
+  std::vector<const GameObject*> objects_;  // by candidate, packed for the sweep
+  StripIndex index_;
+  std::vector<char> changed_;        // by candidate: new to the step, or unlike its Kept
+  std::vector<uint32_t> unindexed_;  // the candidates not in the index
+  std::vector<Contact> newContacts_;
 };
 
 }  // namespace engine

@@ -14,11 +14,8 @@ namespace engine {
 WorldShape SphereCollider::ComputeWorldShape() const {
   const Transform& t = transform();
   const bool root = t.parent() == nullptr;
-  ShapeInputs inputs{};
-  if (root) {
-    inputs = {t.localPosition, t.localScale, center, Vector3(radius, 0.0f, 0.0f), t.localRotation};
-    if (const WorldShape* remembered = Remembered(inputs)) return *remembered;
-  }
+  if (root)
+    if (const WorldShape* remembered = Remembered(t, &radius, 1)) return *remembered;
   float r = radius;
   if (!(r >= 0.0f)) {
     if (!reportedBadShape_) {
@@ -33,7 +30,10 @@ WorldShape SphereCollider::ComputeWorldShape() const {
   shape.kind = WorldShape::Kind::Sphere;
   shape.sphere.center = t.TransformPoint(center);
   shape.sphere.radius = r * std::max({scale.x, scale.y, scale.z});
-  if (root) Remember(inputs, shape);
+  if (root)
+    Remember(t, &radius, 1, shape);
+  else
+    NotRemembered();
   return shape;
 }
 

@@ -1,9 +1,11 @@
 // The broad phase against plain all-pairs references over randomized scenes: after every step the
 // contacts (and their order) equal the pairs a direct test of every two colliders finds, and the
-// whole journal of trigger calls, with colliders moved, resized, switched, made and destroyed
-// between steps and from inside the calls, is the same as with PhysicsSystem's all-pairs pass.
-// Scenes cover a classroom, a wide floor, a corridor along z, far outliers (strips folded onto
-// each other), a tower, and odd volumes (room-sized, unbounded, NaN, points).
+// whole journal of trigger calls, with colliders moved, resized, switched, re-parented, made and
+// destroyed between steps and from inside the calls, is the same as with PhysicsSystem's
+// all-pairs pass. Scenes cover a classroom, a wide floor, a corridor along z, far outliers (strips
+// folded onto each other), a tower, odd volumes (room-sized, unbounded, NaN, points), and still
+// scenes where only a few colliders change between steps (the contacts of the others carried
+// over, the changed ones looked up in the last sweep's strips).
 #include "support/EngineFixture.h"
 
 #include "engine/physics/BoxCollider.h"
@@ -104,6 +106,9 @@ struct SceneCase {
   // Unit boxes and spheres on whole-metre places, unturned: bounds that touch exactly, on strip
   // edges too.
   bool lattice = false;
+  // The most changes between two steps (0: up to a fifth of the count). Few changes keep most
+  // colliders where the last sweep saw them, so that the step looks the changed ones up.
+  int mostChanges = 0;
 };
 
 void PrintTo(const SceneCase& scene, std::ostream* os) { *os << scene.name; }
@@ -116,6 +121,8 @@ const SceneCase kScenes[] = {
     {"Tower", 200, 3.0f, 3.0f, 0.0f, 0.0f, 60.0f},
     {"OddVolumes", 250, 25.0f, 25.0f, 0.02f, 0.12f, 2.0f, 6.0f},
     {"TouchingLattice", 300, 16.0f, 12.0f, 0.0f, 0.0f, 2.0f, 1.0f, true},
+    {"StillHall", 800, 28.0f, 28.0f, 0.01f, 0.02f, 2.0f, 2.0f, false, 4},
+    {"StillLattice", 400, 20.0f, 20.0f, 0.0f, 0.0f, 2.0f, 1.0f, true, 3},
 };
 
 // A scene of tracked colliders driven by one random sequence, so that two runs that make the
@@ -200,13 +207,14 @@ class RandomScene {
   // off, destruction and new colliders.
   void Mutate() {
     std::erase_if(objects_, [](const engine::Ref<GameObject>& o) { return !o || o->isDestroyed(); });
-    const int changes = 1 + static_cast<int>(Pick(static_cast<size_t>(scene_.count) / 5 + 1));
+    const int most = scene_.mostChanges > 0 ? scene_.mostChanges : scene_.count / 5 + 1;
+    const int changes = 1 + static_cast<int>(Pick(static_cast<size_t>(most)));
     for (int i = 0; i < changes && !objects_.empty(); ++i) {
       GameObject* o = objects_[Pick(objects_.size())];
       if (!o || o->isDestroyed()) continue;
       auto colliders = o->GetComponents<Collider>();
       Collider* c = colliders.empty() ? nullptr : colliders[Pick(colliders.size())];
-      switch (Pick(9)) {
+      switch (Pick(10)) {
         case 0:
           o->transform().localPosition += scene_.lattice
                                               ? Vector3(static_cast<float>(Pick(3)) - 1.0f, 0, static_cast<float>(Pick(3)) - 1.0f)
@@ -230,6 +238,14 @@ class RandomScene {
         case 6: o->SetActive(!o->activeSelf()); break;
         case 7: GameObject::Destroy(o); break;
         case 8: AddCollider(Chance(0.3f) ? o : nullptr); break;
+        case 9: {
+          // Under another object (keeping its place in the world, or its local placement), or back
+          // to the top; a parent's later moves move it too.
+          GameObject* parent = Chance(0.3f) ? nullptr : objects_[Pick(objects_.size())].get();
+          if (parent && parent->isDestroyed()) break;
+          o->transform().SetParent(parent ? &parent->transform() : nullptr, Chance(0.5f));
+          break;
+        }
       }
     }
   }

@@ -199,6 +199,38 @@ TEST_F(TriggersTest, ADestroyedColliderLeavesTheStepEvenWhenItsOnDisableDidNot) 
   EXPECT_EQ(engine.GetSystem<engine::PhysicsSystem>().contactCount(), 0);
 }
 
+TEST_F(TriggersTest, AColliderSwitchedOffAndOnWithoutLeavingTheStepEntersAgainWhereItStood) {
+  MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  GameObject* forgetful = GameObject::Create("Forgetful");
+  auto& box = forgetful->AddComponent<ForgetfulBox>();
+  forgetful->AddComponent<TriggerJournal>();
+  EXPECT_EQ(FrameJournal().size(), 4u);
+  // Still registered, but out of the steps while off: its contact goes without an exit.
+  box.SetEnabled(false);
+  EXPECT_EQ(FrameJournal(), Lines{});
+  EXPECT_EQ(engine.GetSystem<engine::PhysicsSystem>().contactCount(), 0);
+  // Back, not moved, as is the zone: a fresh contact all the same.
+  box.SetEnabled(true);
+  EXPECT_EQ(FrameJournal(),
+            (Lines{"Zone.Enter(Forgetful)", "Forgetful.Enter(Zone)", "Zone.Stay(Forgetful)", "Forgetful.Stay(Zone)"}));
+}
+
+TEST_F(TriggersTest, AColliderTakenFromItsParentAndPutBackFollowsEveryStep) {
+  MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  GameObject* parent = GameObject::Create("Parent");
+  parent->transform().localPosition = Vector3(-3, 0, 0);
+  GameObject* ball = MakeSphere("Ball", Vector3(3, 0, 0), 0.5f, false);
+  ball->transform().SetParent(&parent->transform(), false);  // at the zone's centre
+  EXPECT_EQ(FrameJournal().size(), 4u);
+  // Its local placement kept: out at x = 3, then back at the centre, the very shape it had.
+  ball->transform().SetParent(nullptr, false);
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Exit(Ball)", "Ball.Exit(Zone)"}));
+  ball->transform().SetParent(&parent->transform(), false);
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Enter(Ball)", "Ball.Enter(Zone)", "Zone.Stay(Ball)", "Ball.Stay(Zone)"}));
+  ball->transform().SetParent(nullptr, false);
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Exit(Ball)", "Ball.Exit(Zone)"}));
+}
+
 TEST_F(TriggersTest, AStepFromInsideATriggerCallIsSkippedAndLogged) {
   GameObject* zone = MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
   MakeSphere("Ball", Vector3(0, 0, 0), 0.5f, false);
@@ -240,6 +272,31 @@ TEST_F(TriggersTest, CallsGoInEnableOrderToEveryEnabledBehaviourOfBothObjects) {
   EXPECT_EQ(FrameJournal(), (Lines{"Zone.Enter(Early)", "Zone#2.Enter(Early)", "Early.Enter(Zone)", "Zone.Stay(Early)",
                                    "Zone#2.Stay(Early)", "Early.Stay(Zone)", "Zone.Enter(Late)", "Zone#2.Enter(Late)",
                                    "Late.Enter(Zone)", "Zone.Stay(Late)", "Zone#2.Stay(Late)", "Late.Stay(Zone)"}));
+}
+
+// A collider of the game's own kind that hears the calls itself.
+class HearingSphere : public SphereCollider {
+ public:
+  void OnTriggerEnter(Collider& other) override { Note("Enter", other); }
+  void OnTriggerStay(Collider& other) override { Note("Stay", other); }
+  void OnTriggerExit(Collider& other) override { Note("Exit", other); }
+
+ private:
+  static void Note(const char* what, Collider& other) {
+    if (TriggerJournal::journal) TriggerJournal::journal->push_back(std::string("Ear.") + what + "(" + other.name() + ")");
+  }
+};
+
+TEST_F(TriggersTest, AColliderThatHearsTheCallsItselfHearsThemInItsPlaceAmongTheComponents) {
+  MakeBox("Zone", Vector3(0, 0, 0), true, Vector3(2.0f));
+  GameObject* ball = GameObject::Create("Ball");
+  ball->AddComponent<TriggerJournal>().label = "Before";
+  ball->AddComponent<HearingSphere>();
+  ball->AddComponent<TriggerJournal>().label = "After";
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Enter(Ball)", "Before.Enter(Zone)", "Ear.Enter(Zone)", "After.Enter(Zone)",
+                                   "Zone.Stay(Ball)", "Before.Stay(Zone)", "Ear.Stay(Zone)", "After.Stay(Zone)"}));
+  ball->transform().localPosition = Vector3(3, 0, 0);
+  EXPECT_EQ(FrameJournal(), (Lines{"Zone.Exit(Ball)", "Before.Exit(Zone)", "Ear.Exit(Zone)", "After.Exit(Zone)"}));
 }
 
 TEST_F(TriggersTest, CollidersOfOneObjectDoNotTouchEachOther) {
