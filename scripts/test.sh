@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds cribsheet with its tests (in build-tests/) and runs them all with CTest.
 #   --sanitize   build and test under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)
-#   --tsan       build and test the threaded parts (core, audio, the game's and the console's
-#                tests) under ThreadSanitizer (build-tsan/)
+#   --tsan       build and test the threaded parts (core, audio, the console, the textures painted
+#                ahead, the game and the host) under ThreadSanitizer (build-tsan/)
 # Screenshot tests need a display: without one, the run goes through xvfb-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,7 @@ targets=()
 if [ "${1:-}" = --tsan ]; then
   dir=build-tsan
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRIBSHEET_TSAN=ON -DCRIBSHEET_BENCH=OFF)
-  targets=(--target tests_engine_core tests_engine_audio tests_engine_audio_sdl tests_engine_console tests_game tests_host)
+  targets=(--target tests_engine_core tests_engine_audio tests_engine_audio_sdl tests_engine_console tests_engine_render tests_game tests_host)
   # The long random play is for the other runs; here its threads are what matter.
   export CRIBSHEET_RANDOM_PLAY_FRAMES=${CRIBSHEET_RANDOM_PLAY_FRAMES:-2000}
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1${TSAN_OPTIONS:+ $TSAN_OPTIONS}"

@@ -6,6 +6,7 @@
 
 #include "support/EngineFixture.h"
 
+#include "engine/app/Application.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSource.h"
@@ -79,6 +80,9 @@ class GameTest : public testsupport::EngineTest {
     clips.Add(SilentClip("gt.other", 10.0));
   }
   ~GameTest() override {
+    // A test that ends the game (the exit dialog confirmed, a script's quit) must not end the
+    // next one's frames before they run.
+    engine::Application::ClearQuitRequest();
     engine::TypeRegistry::Get().ResetStatics();
     engine::Log::SetMinimumLevel(engine::LogLevel::Info);
   }
