@@ -1,25 +1,22 @@
 // The cribsheet executable, run headless as a user or CI would: command-line options, scripts
 // and their exit codes (0 success, 1 failed expect, 2 bad script, command line or scene).
+#include "support/RunCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
+using RunResult = testsupport::CommandResult;
 
 std::string Fixture(const std::string& rel) { return std::string(CRIBSHEET_FIXTURES_DIR) + "/" + rel; }
 
@@ -28,15 +25,7 @@ RunResult RunBinary(const std::string& args, const std::string& env = "") {
   fs::path data = fs::path(testing::TempDir()) / "cribsheet_cli_data";
   std::string cmd = "env CRIBSHEET_ASSETS='" + std::string(CRIBSHEET_FIXTURES_DIR) + "' CRIBSHEET_DATA_DIR='" + data.string() +
                     "' SDL_AUDIODRIVER=dummy " + env + " '" + CRIBSHEET_BINARY + "' " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testsupport::RunCommand(cmd);
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -70,13 +59,9 @@ TEST(CliTest, TheInstalledGameFindsItsAssetsFromItsOwnLocation) {
   const std::string cmd = "cd / && env -u CRIBSHEET_ASSETS CRIBSHEET_DATA_DIR='" + (prefix / "data").string() +
                           "' SDL_AUDIODRIVER=dummy '" + (prefix / "bin" / "cribsheet").string() +
                           "' --headless --scene Plain --frames 1 --verbose 2>&1";
-  std::string output;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::array<char, 4096> buf{};
-  for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) output.append(buf.data(), n);
-  const int status = pclose(p);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const RunResult run = testsupport::RunCommand(cmd);
+  const std::string& output = run.output;
+  EXPECT_EQ(run.exitCode, 0) << output;
   EXPECT_TRUE(Has(output, "assets from '" + (prefix / "share" / "cribsheet" / "assets").string() + "'")) << output;
   EXPECT_TRUE(Has(output, "scene 'Plain' loaded")) << output;
   fs::remove_all(prefix);
@@ -108,12 +93,7 @@ TEST(CliTest, AFatalErrorOrACrashLeavesAReportInTheDataFolder) {
                           "' --headless --scene Plain --frames 100000000 2>&1 & pid=$!; " +
                           "for i in $(seq 100); do grep -q \"scene 'Plain' loaded\" '" + (data / "cribsheet.log").string() +
                           "' 2>/dev/null && break; sleep 0.05; done; kill -SEGV $pid; wait $pid; echo \"exit $?\"";
-  std::string output;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::array<char, 4096> buf{};
-  for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) output.append(buf.data(), n);
-  pclose(p);
+  const std::string output = testsupport::RunCommand(cmd).output;
   EXPECT_TRUE(Has(output, "the game crashed; a report is in " + (data / "crash-report.txt").string())) << output;
   EXPECT_TRUE(Has(output, "exit 139")) << output;
   EXPECT_TRUE(Has(report(), "scene: Plain\n")) << report();

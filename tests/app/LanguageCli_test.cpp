@@ -1,23 +1,20 @@
 // The interface's language from the command line and from the player's settings file, as the
 // executable runs headless: the labels draw English while their fields keep the game's Chinese.
+#include "support/RunCommand.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
+using RunResult = testsupport::CommandResult;
 
 // Runs the binary on the shipped assets, with a config folder holding `settings` (none when empty).
 RunResult RunGame(const std::string& args, const std::string& settings) {
@@ -27,14 +24,7 @@ RunResult RunGame(const std::string& args, const std::string& settings) {
   if (!settings.empty()) std::ofstream(dir / "config" / "settings.json") << settings;
   const std::string cmd = "env -u CRIBSHEET_ASSETS CRIBSHEET_DATA_DIR='" + (dir / "data").string() + "' SDL_AUDIODRIVER=dummy '" +
                           CRIBSHEET_BINARY + "' --headless --config '" + (dir / "config").string() + "' " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  RunResult r = testsupport::RunCommand(cmd);
   fs::remove_all(dir);
   return r;
 }
