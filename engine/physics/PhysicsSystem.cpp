@@ -19,6 +19,11 @@
 namespace engine {
 namespace {
 
+// The same shape, bit for bit: values equal in other bits (-0 and +0) merely count as a change.
+bool SameBits(const WorldShape& a, const WorldShape& b) {
+  return std::memcmp(&a, &b, sizeof(WorldShape)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+}
+
 // Strip numbers are kept well inside int32, so that spans cannot overflow.
 constexpr float kStripLimit = 1073741824.0f;  // 2^30
 // No collider's width counts for more than this when the strip width is chosen, so that one huge
@@ -182,11 +187,10 @@ void PhysicsSystem::GatherCandidates() {
     const WorldShape& shape = shapes_.emplace_back(c.ComputeWorldShape());
     const uint64_t shapeId = c.lastShapeId();
     Kept& kept = kept_[entry.slot];
-    const bool same =
-        kept.serial == entry.serial && kept.step == steps_ - 1 && kept.isTrigger == c.isTrigger &&
-        // A new id is a shape made afresh from other inputs: taken as changed, unlooked at.
-        // A shape without one is compared with the kept one, if that was kept whole.
-        (shapeId != 0 ? shapeId == kept.shapeId : kept.shapeId == 0 && std::memcmp(&kept.shape, &shape, sizeof(WorldShape)) == 0);
+    // A new id is a shape made afresh from other inputs: taken as changed, unlooked at. A
+    // shape without one is compared with the kept one, if that was kept whole.
+    const bool same = kept.serial == entry.serial && kept.step == steps_ - 1 && kept.isTrigger == c.isTrigger &&
+                      (shapeId != 0 ? shapeId == kept.shapeId : kept.shapeId == 0 && SameBits(kept.shape, shape));
     if (!same) {
       // A remembered shape is known by its id; only one made afresh each time is kept whole.
       if (shapeId == 0) kept.shape = shape;
@@ -198,7 +202,7 @@ void PhysicsSystem::GatherCandidates() {
     }
     kept.step = steps_;
     kept.shapeId = shapeId;
-    changed_.push_back(!same);
+    changed_.push_back(same ? 0 : 1);
     const WorldBounds& b = bounds_.emplace_back(kept.bounds);
     const bool bounded = kept.bounded;
     candidates_.push_back({entry.serial, &c, &c.gameObject(), entry.slot, c.isTrigger, bounded});
