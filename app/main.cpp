@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/null/NullAudio.h"
 #include "engine/backend/null/NullPlatform.h"
+#include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/console/Console.h"
@@ -145,6 +146,8 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
   auto* sdl = dynamic_cast<engine::SdlPlatform*>(&platform);
   std::optional<game::FrameCapFollower> frameCap;
   if (sdl) frameCap.emplace(sdl->refreshRate());
+  // A still screen (the menu, a pause) is drawn once and then left on the window.
+  if (engine::GlRenderer* renderer = sdl ? sdl->renderer() : nullptr) renderer->skipUnchangedFrames = true;
   for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
     if (QuitAsked(platform)) break;
     // The first scene's failure is reported below, once; later loads asked for in play log it.

@@ -29,6 +29,7 @@ struct PointLightData {
   Vector3 position{0.0f};
   Vector3 color{0.0f};  // colour times intensity
   float range = 0.0f;
+  bool operator==(const PointLightData&) const = default;
 };
 
 struct LightSet {
@@ -38,6 +39,7 @@ struct LightSet {
   Vector3 directionalColor{0.0f};  // colour times intensity
   int pointCount = 0;
   std::array<PointLightData, kMaxPointLights> points{};
+  bool operator==(const LightSet&) const = default;
 };
 
 struct FogSettings {
@@ -45,6 +47,7 @@ struct FogSettings {
   Vector3 color{0.0f};
   float start = 0.0f;
   float end = 1.0f;
+  bool operator==(const FogSettings&) const = default;
 };
 
 struct PostSettings {
@@ -57,6 +60,7 @@ struct PostSettings {
   static constexpr float kUnseenChromaticAberration = 0.00005f;
   // Whether the effect pass changes the picture.
   [[nodiscard]] bool active() const { return vignette >= kUnseenVignette || chromaticAberration >= kUnseenChromaticAberration; }
+  bool operator==(const PostSettings&) const = default;
 };
 
 // One thing a camera sees: a chunk of a static batch, or a moving renderer.
@@ -70,6 +74,7 @@ struct VisibleDraw {
   uint32_t lights = 0;
   // From the camera to the centre of the draw's box: the drawing order, nearest first.
   float distance = 0.0f;
+  bool operator==(const VisibleDraw&) const = default;
 };
 
 struct CameraPass {
@@ -86,6 +91,7 @@ struct CameraPass {
   std::vector<VisibleDraw> statics;   // nearest first
   std::vector<VisibleDraw> dynamics;  // nearest first
   int culled = 0;                     // chunks and moving renderers left out, outside the view
+  bool operator==(const CameraPass&) const = default;
 };
 
 struct DynamicDraw {
@@ -97,6 +103,7 @@ struct DynamicDraw {
   // A negative scale turns the triangles' winding around.
   bool mirrored = false;
   Bounds bounds;  // world space
+  bool operator==(const DynamicDraw&) const = default;
 };
 
 struct FramePlan {
@@ -108,6 +115,8 @@ struct FramePlan {
   PostSettings post;
   // The viewport the effects centre on: the main camera's, else the last camera's.
   PixelRect postViewport;
+  // The same frame to draw: every draw, light and effect alike, value for value.
+  bool operator==(const FramePlan&) const = default;
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@ struct Bounds {
 
   [[nodiscard]] bool empty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
   [[nodiscard]] Vector3 centre() const { return (min + max) * 0.5f; }
+  bool operator==(const Bounds&) const = default;
   void Add(const Vector3& p) {
     min = glm::min(min, p);
     max = glm::max(max, p);
@@ -48,6 +49,7 @@ class Frustum {
   static Frustum FromViewProjection(const glm::mat4& viewProjection);
   // False only for a box that lies wholly outside one plane; an empty box is never in view.
   [[nodiscard]] bool Intersects(const Bounds& box) const;
+  bool operator==(const Frustum&) const = default;
 
  private:
   // Each plane as (normal, offset), inside where dot(normal, p) + offset >= 0.

@@ -76,6 +76,7 @@ struct UiDrawItem {
   // when drawing (or compare the colour too).
   uint64_t textKey = 0;
   uint32_t textVersion = 0;
+  bool operator==(const UiDrawItem&) const = default;
 };
 
 enum class UiRenderMode : uint8_t { ScreenSpaceOverlay, WorldSpace };
@@ -92,6 +93,7 @@ struct UiCanvasDraw {
   // dynamicPixelsPerUnit for world space (text pixel height = fontSize * textRasterScale).
   float textRasterScale = 1.0f;
   std::vector<UiDrawItem> items;  // in drawing order: later items cover earlier ones
+  bool operator==(const UiCanvasDraw&) const = default;
 };
 
 struct UiDrawList {
@@ -101,6 +103,7 @@ struct UiDrawList {
   // world-space ones with the 3D scene (depth-tested) and the screen-space ones on top of
   // everything, each group in this order.
   std::vector<UiCanvasDraw> canvases;
+  bool operator==(const UiDrawList&) const = default;
 
   size_t ItemCount() const {
     size_t n = 0;

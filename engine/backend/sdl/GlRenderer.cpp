@@ -413,16 +413,24 @@ void GlRenderer::Render() {
   // events were pumped; the platform brings Screen up to date.
   if (!platform_.UpdateScreenSize()) return;  // minimised
   const int w = Screen::width, h = Screen::height;
-  stats_ = RenderStats{};
   RenderWorld& world = Engine::Instance().GetSystem<RenderWorld>();
   world.BuildFrame(w, h, plan_);
-  UploadBatches();
   const UiDrawList* ui = nullptr;
   if (interfaceSource) {
     ui = interfaceSource(w, h);
   } else if (auto* uiSystem = Engine::Instance().FindSystem<UiSystem>()) {
     ui = &uiSystem->BuildDrawList(w, h);
   }
+  const bool exposed = platform_.TakeExposed();
+  if (skipUnchangedFrames && shownValid_ && !exposed && world.batcher().version() == shownBatches_ && plan_ == shownPlan_ &&
+      (ui ? keptUiValid_ && *ui == keptUi_ : !keptUiValid_)) {
+    // The window shows this very picture already; the stats stay those of the frame drawn.
+    lastSkipped_ = true;
+    return;
+  }
+  lastSkipped_ = false;
+  stats_ = RenderStats{};
+  UploadBatches();
   stats_.cameras = static_cast<int>(plan_.cameras.size());
   stats_.staticBatches = static_cast<int>(batches_.size());
   stats_.dynamicDraws = static_cast<int>(plan_.dynamics.size());
@@ -447,7 +455,13 @@ void GlRenderer::Render() {
   lastEffects_ = effects;
   haveFrame_ = true;
   redrawn_ = false;
-  if (direct) KeepInterface(ui);
+  // Kept for a screenshot of a frame drawn in the window, and to know the next frame's like.
+  if (direct || skipUnchangedFrames) KeepInterface(ui);
+  if (skipUnchangedFrames) {
+    shownPlan_ = plan_;
+    shownBatches_ = world.batcher().version();
+    shownValid_ = true;
+  }
   if (readBackWindow) windowPicture_ = ReadPixels(0, w, h);
   SDL_GL_SwapWindow(window_);
 }

@@ -63,6 +63,13 @@ class GlRenderer : public Renderer {
   // For tests: each frame, the window's picture is read back before it is shown (slowly), rows
   // from the top, opaque.
   bool readBackWindow = false;
+  // When on, a frame just like the last one shown (the same plan, interface, static batches and
+  // window size: an idle menu, a paused exam) is neither drawn nor shown again, and the window
+  // keeps its picture; an uncovered window is drawn again. Off by default: tests and benchmarks
+  // draw every frame.
+  bool skipUnchangedFrames = false;
+  // Whether the last Render left the window's picture as it was.
+  [[nodiscard]] bool lastFrameSkipped() const { return lastSkipped_; }
   const RgbaImage& windowPicture() const { return windowPicture_; }
   // The mip levels of a texture look's picture (0 when it has none).
   [[nodiscard]] int TextureLevels(const std::string& look);
@@ -134,6 +141,11 @@ class GlRenderer : public Renderer {
   bool lastInWindow_ = false;
   bool lastEffects_ = false;
   bool haveFrame_ = false;
+  // The last frame shown, for skipping its like (skipUnchangedFrames).
+  bool lastSkipped_ = false;
+  bool shownValid_ = false;
+  FramePlan shownPlan_;
+  uint64_t shownBatches_ = 0;
   bool redrawn_ = false;  // the last frame drawn again offscreen, for a screenshot
   UiDrawList keptUi_;
   bool keptUiValid_ = false;

@@ -308,6 +308,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
           Screen::hasFocus = false;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: Screen::hasFocus = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: exposed_ = true; break;
         default: break;
       }
       break;

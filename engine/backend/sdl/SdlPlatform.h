@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 struct SDL_Window;
 union SDL_Event;
@@ -44,6 +45,9 @@ class SdlPlatform : public Platform {
   // left as it was. On resize events, and by the renderer before each frame.
   bool UpdateScreenSize();
   SDL_Window* window() const { return window_; }
+  // Whether the window was uncovered, shown or restored since the last call: its picture may be
+  // gone, so the next frame must be drawn even if it is the same as the last.
+  bool TakeExposed() { return std::exchange(exposed_, false); }
 
   // "GLX OpenGL 4.5 (Core Profile) Mesa ..." or similar, for logs and reports.
   const std::string& contextDescription() const { return contextDescription_; }
@@ -71,6 +75,7 @@ class SdlPlatform : public Platform {
   PointerMotion motion_;
   long long touchFinger_ = -1;  // the finger that acts as the pointer
   std::string contextDescription_;
+  bool exposed_ = false;
 };
 
 std::unique_ptr<Platform> CreateSdlPlatform();

@@ -5,6 +5,10 @@
 
 #include "engine/render/RenderWorld.h"
 
+#include <SDL.h>
+
+#include <functional>
+
 using engine::Color;
 using engine::GameObject;
 using engine::Vector3;
@@ -209,3 +213,59 @@ TEST_F(GlFramePathsTest, CullingLeavesOutNothingThatShows) {
 }
 
 }  // namespace
+
+// With skipUnchangedFrames (the game's windowed loop), a frame just like the last one shown is
+// neither drawn nor shown, and anything that changes the picture draws it: a moved mesh, a new
+// text, an effect, the window uncovered. A screenshot of a skipped frame is the frame shown.
+TEST_F(GlFramePathsTest, AFrameLikeTheLastIsNotDrawnAgainUntilSomethingChanges) {
+  Room();
+  renderer().skipUnchangedFrames = true;
+  engine.RunFrames(1);
+  ASSERT_FALSE(renderer().lastFrameSkipped()) << "the first frame is drawn";
+  const engine::RgbaImage shown = Frame();
+  const int drawCalls = renderer().stats().drawCalls;
+  engine.RunFrames(1);
+  EXPECT_TRUE(renderer().lastFrameSkipped()) << "nothing changed";
+  EXPECT_EQ(renderer().stats().drawCalls, drawCalls) << "the stats stay those of the frame shown";
+  EXPECT_EQ(Differing(Frame(), shown, 0, 0, 1280, 720, 0), 0);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a moving mesh moved",
+       [this] {
+         box_->transform().SetPosition(box_->transform().position() + Vector3{0.1f, 0, 0});
+       }},
+      {"a label's text", [this] { label_->SetText("已回答：4/10"); }},
+      {"a label's colour",
+       [this] {
+         label_->SetColor({1, 0, 0, 1});
+       }},
+      {"the vignette", [this] { volume_->vignetteIntensity = 0.5f; }},
+      {"the camera turned",
+       [this] {
+         camera_->transform().SetLocalEulerAngles({0, 5, 0});
+       }},
+      {"the window uncovered",
+       [this] {
+         SDL_Event e{};
+         e.type = SDL_WINDOWEVENT;
+         e.window.event = SDL_WINDOWEVENT_EXPOSED;
+         e.window.windowID = SDL_GetWindowID(platform_->window());
+         SDL_PushEvent(&e);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    engine.RunFrames(1);
+    EXPECT_FALSE(renderer().lastFrameSkipped());
+    engine.RunFrames(1);
+    EXPECT_TRUE(renderer().lastFrameSkipped()) << "and then it stands still again";
+  }
+  renderer().skipUnchangedFrames = false;
+  engine.RunFrames(1);
+  EXPECT_FALSE(renderer().lastFrameSkipped()) << "off, every frame is drawn";
+}
