@@ -147,7 +147,8 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
   std::optional<game::FrameCapFollower> frameCap;
   if (sdl) frameCap.emplace(sdl->refreshRate());
   // A still screen (the menu, a pause) is drawn once and then left on the window.
-  if (engine::GlRenderer* renderer = sdl ? sdl->renderer() : nullptr) renderer->skipUnchangedFrames = true;
+  engine::GlRenderer* renderer = sdl ? sdl->renderer() : nullptr;
+  if (renderer) renderer->skipUnchangedFrames = true;
   for (int frame = 0; !o.frames || frame < *o.frames; ++frame) {
     if (QuitAsked(platform)) break;
     // The first scene's failure is reported below, once; later loads asked for in play log it.
@@ -162,6 +163,10 @@ int RunGame(const Options& o, engine::Engine& engine, engine::Platform& platform
     if (engine::FramePacer* pacer = frameCap ? frameCap->Follow() : nullptr) {
       auto wait = pacer->Wait(engine::FramePacer::Clock::now());
       if (wait > engine::FramePacer::Duration::zero()) std::this_thread::sleep_for(wait);
+    } else if (renderer && renderer->lastFrameSkipped()) {
+      // No cap, and no swap to wait for the display: a still screen need not be looked at
+      // more often than a fast display shows it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
     if (frame == 0 && (!engine.activeScene() || engine.activeScene()->name() != o.scene)) {
       return Fatal("cannot start with scene '" + o.scene + "': " + engine.lastLoadError(), kExitBad);
