@@ -12,14 +12,14 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/runtime/EngineTypes.h"
+
+#include "SpreadColliders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,14 +98,7 @@ struct ScaleRig {
       mesh.mesh = i % 2 == 0 ? "Box" : "Sphere";
       mesh.color = {0.2f + 0.6f * engine::Random::Range(0.0f, 1.0f), 0.5f, 0.6f, 1.0f};
       if (!colliders) continue;
-      if (i % 2 == 0) {
-        o->transform().localRotation = engine::math::Euler(0.0f, engine::Random::Range(0.0f, 90.0f), 0.0f);
-        auto& box = o->AddComponent<engine::BoxCollider>();
-        box.isTrigger = true;
-        box.size = Vector3(engine::Random::Range(0.5f, 2.0f), 1.0f, engine::Random::Range(0.5f, 2.0f));
-      } else {
-        o->AddComponent<engine::SphereCollider>().radius = engine::Random::Range(0.2f, 0.6f);
-      }
+      bench::AddSpreadCollider(*o, i);
       o->AddComponent<StayCounter>();
     }
     GameObject* cam = GameObject::Create("Main Camera");

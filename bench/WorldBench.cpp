@@ -9,9 +9,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSystem.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/SphereCollider.h"
+
+#include "SpreadColliders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,14 +36,7 @@ std::vector<GameObject*> ScatterColliders(int count, float width, float depth, b
     GameObject* o = GameObject::Create("C");
     o->transform().localPosition = Vector3(engine::Random::Range(-width / 2, width / 2), engine::Random::Range(0.0f, 2.0f),
                                            engine::Random::Range(-depth / 2, depth / 2));
-    if (i % 2 == 0) {
-      o->transform().localRotation = engine::math::Euler(0.0f, engine::Random::Range(0.0f, 90.0f), 0.0f);
-      auto& box = o->AddComponent<engine::BoxCollider>();
-      box.isTrigger = true;
-      box.size = Vector3(engine::Random::Range(0.5f, 2.0f), 1.0f, engine::Random::Range(0.5f, 2.0f));
-    } else {
-      o->AddComponent<engine::SphereCollider>().radius = engine::Random::Range(0.2f, 0.6f);
-    }
+    bench::AddSpreadCollider(*o, i);
     if (listening) o->AddComponent<ContactCounter>();
     objects.push_back(o);
   }

@@ -17,7 +17,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Translator.h"
 #include "engine/ui/UiSystem.h"
 #include "game/AnomalyTrigger.h"
 #include "game/PlayerMode.h"
@@ -281,10 +280,11 @@ void Captions::Place() {
   engine::UiSystem* ui = Ui();
   if (!backRect || !lineRect || !earlierRect || !ui) return;
   const float lineHeight = fontSize_ * kLineHeight;
-  // The lines a caption wraps to in a row of `width` (its text as shown, in the language on screen).
+  // The lines a caption wraps to in a row of `width` (its text as drawn, in the language on screen;
+  // the text keeps its translation until it or the language changes).
   auto linesOf = [&](const engine::ui::Text* text, float width) {
     if (!text || text->text().empty()) return 0.0f;
-    return std::max(1.0f, std::ceil(ShownWidth(engine::ui::Translator::Translate(text->text()), fontSize_) / width));
+    return std::max(1.0f, std::ceil(ShownWidth(text->shownText(), fontSize_) / width));
   };
   auto put = [&](const Spot& spot) {
     const float rowWidth = spot.width - 2 * kPadding;

@@ -191,8 +191,8 @@ std::string KeyBindings::KeyLabel(KeyCode key) {
 }
 
 bool KeyBindings::Bindable(KeyCode key) {
-  return key != KeyCode::None && key != KeyCode::Count && key != KeyCode::BackQuote && key != KeyCode::F2 &&
-         static_cast<int>(key) > 0 && static_cast<int>(key) < static_cast<int>(KeyCode::Count);
+  // A real key (None and Count are not), and not the developer console's or the testing key.
+  return key > KeyCode::None && key < KeyCode::Count && key != KeyCode::BackQuote && key != KeyCode::F2;
 }
 
 bool KeyBindings::MayShare(GameAction a, GameAction b) { return a != b && Default(a) == Default(b); }

@@ -41,7 +41,8 @@ class LanguageSystem : public engine::System {
     const std::string& setting = SettingsStore::Current().language;
     if (setting == applied_) return;
     applied_ = setting;
-    (void)Language::Use(setting);  // a failure is logged, the texts stay as written
+    // Already on screen when the settings panel switched it there itself.
+    if (setting != Current()) (void)Language::Use(setting);  // a failure is logged, the texts stay as written
   }
   // Takes the setting as it stands as applied: what is shown now stays until it changes.
   void Follow() {

@@ -25,7 +25,6 @@ class MainMenuTest : public GameTest {
     for (int n = 1; n <= 4; ++n)
       engine.RegisterScene("Level_" + std::to_string(n), [](engine::Scene&) { GameObject::Create("Exam"); });
   }
-  ~MainMenuTest() override { engine::Application::ClearQuitRequest(); }
 
   void LoadMenu() {
     ASSERT_TRUE(engine.LoadSceneNow("0_Menu")) << engine.lastLoadError();

@@ -90,7 +90,6 @@ class SettingsPanelTest : public GameTest {
     game::SettingsApplier::Install();
     EXPECT_TRUE(game::Language::Install(engine).ok());
   }
-  ~SettingsPanelTest() override { engine::Application::ClearQuitRequest(); }
 
   void Load(const std::string& scene) {
     // The exam's first intro takes the first press to skip itself: these tests press at once.
