@@ -21,6 +21,10 @@ void StartEngine() {
   if (engine) return;
   // Every input is refused with an error line or two: millions of them say nothing.
   engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+  // What an input saves (a rebound key, the preferences, a log) goes to the scratch folder, never
+  // to the player's own settings.
+  for (const char* folder : {"CRIBSHEET_CONFIG_DIR", "CRIBSHEET_DATA_DIR", "CRIBSHEET_CACHE_DIR"})
+    setenv(folder, ScratchDir().c_str(), 1);
   engine = std::make_unique<engine::Engine>();
   game::RegisterGameTypes();
   engine::RegisterConsoleTypes();
