@@ -21,6 +21,24 @@ constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 256;
 constexpr int kBytesPerFrame = 2 * AudioClip::kChannels;
 
+// SDL's audio subsystem, kept started after a device that did not open. Quitting it stops the
+// ALSA driver's device watcher, which first sleeps out its 100 ms period: done at once, that
+// wait fell on every start of a machine without a sound device. It is quit at the end of the
+// run instead, or before the next open tries again.
+struct IdleSubsystem {
+  bool held = false;
+  void Release() {
+    if (held) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    held = false;
+  }
+  ~IdleSubsystem() { Release(); }
+};
+
+IdleSubsystem& Idle() {
+  static IdleSubsystem idle;
+  return idle;
+}
+
 // Runs on the mixer's thread for every piece of a channel it mixes; only counts frames.
 void CountMixedFrames(int, void*, int len, void* udata) {
   static_cast<std::atomic<int64_t>*>(udata)->fetch_add(len / kBytesPerFrame, std::memory_order_relaxed);
@@ -34,6 +52,8 @@ Status SdlAudio::Open() {
   std::string error;
   if (open_) return Status::Ok();
   RouteAlsaMessagesToTheLog();
+  // A driver chosen for an earlier try is not kept: this open starts SDL's audio afresh.
+  Idle().Release();
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = std::string("SDL audio did not start: ") + SDL_GetError();
@@ -44,7 +64,7 @@ Status SdlAudio::Open() {
   // No format changes allowed: SDL converts for the device, so clips' buffers play as they are.
   if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, AudioClip::kChannels, 1024, nullptr, 0) != 0) {
     error = std::string("SDL_mixer could not open the device: ") + Mix_GetError();
-    if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Idle().held = startedSubsystem_;
     startedSubsystem_ = false;
     return Status::Fail(error);
   }

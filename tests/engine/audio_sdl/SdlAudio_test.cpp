@@ -161,6 +161,28 @@ TEST_F(SdlAudioDisk, WithoutADeviceTheNullBackendStandsIn) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no sound device"));
 }
 
+// A device that does not open leaves SDL's audio started (its quit would wait on the driver);
+// the next open starts afresh, on the driver asked for then.
+TEST_F(SdlAudioDisk, AfterADeviceThatDidNotOpenTheNextOpenPlays) {
+  ::setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/cribsheet-disk-audio.raw", 1);
+  {
+    LogCapture log;
+    EXPECT_EQ(CreateSdlAudioBackend()->name(), "null");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no sound device"));
+  }
+  ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  auto device = CreateSdlAudioBackend();
+  ASSERT_EQ(device->name(), "SDL_mixer");
+  engine.GetSystem<AudioSystem>().SetBackend(std::move(device));
+  AudioClipLibrary::Get().Add(Tone("AfterFailTone", 0.5));
+  auto& source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+  source.clip = "AfterFailTone";
+  source.loop = true;
+  source.Play();
+  const uintmax_t at = Pump(kSettle + kSpan);
+  EXPECT_NEAR(Rms(at + kSettle, kSpan), 0.25 / std::sqrt(2.0), 0.02);
+}
+
 TEST_F(SdlAudioDisk, APositionalSourceIsPannedInTheOutput) {
   auto device = CreateSdlAudioBackend();
   ASSERT_EQ(device->name(), "SDL_mixer");
