@@ -5,6 +5,7 @@
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/backend/sdl/SdlKeyMap.h"
+#include "engine/backend/sdl/SdlTextCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -54,9 +55,10 @@ Status SdlPlatform::Init(const PlatformOptions& options) {
     error = "the SDL platform needs a running engine";
     return Status::Fail(error);
   }
-  // The renderer's texture looks are painted on workers while the window and the GL driver,
-  // which take most of the start, are made here.
+  // The renderer's texture looks are painted, and its font read, on workers while the window
+  // and the GL driver, which take most of the start, are made here.
   ProceduralTextures::PaintAhead();
+  SdlTextCache::ReadAhead(CRIBSHEET_DEFAULT_FONT);
   // Touch arrives as finger events and becomes pointer input here; SDL must not add copies.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

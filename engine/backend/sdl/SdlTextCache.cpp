@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -17,6 +21,8 @@ namespace {
 constexpr uint64_t kKeepFrames = 300;
 // Bigger pictures than this are not made (a runaway font size must not take the memory).
 constexpr int kMaxPixelSize = 512;
+// A font file is read whole into memory; SDL reads memory of at most 2 GiB.
+constexpr std::uintmax_t kMaxFontBytes = std::uintmax_t{1} << 30;
 
 int Horizontal(TextAnchor a) {
   switch (a) {
@@ -30,7 +36,40 @@ int Horizontal(TextAnchor a) {
   }
 }
 
+// The whole font file, or why not.
+Result<std::vector<char>> ReadFont(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size == 0 || size > kMaxFontBytes)
+    return Result<std::vector<char>>::Fail("cannot open the font '" + path +
+                                           "': " + (ec ? ec.message() : "not a font file of a usable size"));
+  std::vector<char> bytes(static_cast<size_t>(size));
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    return Result<std::vector<char>>::Fail("cannot read the font '" + path + "'");
+  return bytes;
+}
+
+// The font file being read on a worker for the next Init of the same path.
+struct ReadAhead {
+  std::mutex mutex;
+  std::string path;
+  std::future<Result<std::vector<char>>> bytes;
+};
+
+ReadAhead& TheReadAhead() {
+  static ReadAhead ahead;
+  return ahead;
+}
+
 }  // namespace
+
+void SdlTextCache::ReadAhead(const std::string& fontPath) {
+  std::lock_guard lock(TheReadAhead().mutex);
+  if (TheReadAhead().path == fontPath) return;
+  TheReadAhead().path = fontPath;
+  TheReadAhead().bytes = std::async(std::launch::async, [fontPath] { return ReadFont(fontPath); });
+}
 
 SdlTextCache::~SdlTextCache() {
   entries_.clear();
@@ -47,7 +86,18 @@ Status SdlTextCache::Init(const std::string& fontPath) {
     }
     ttfStarted_ = true;
   }
-  font_ = TTF_OpenFont(fontPath.c_str(), 24);
+  // FreeType reads a font in many small seeks and reads: streamed from the file through stdio
+  // they took about 30 ms of the first frame's texts. The file is read whole and kept here.
+  std::future<Result<std::vector<char>>> ahead;
+  {
+    std::lock_guard lock(TheReadAhead().mutex);
+    if (TheReadAhead().path == fontPath) ahead = std::move(TheReadAhead().bytes);
+    TheReadAhead().path.clear();
+  }
+  Result<std::vector<char>> bytes = ahead.valid() ? ahead.get() : ReadFont(fontPath);
+  if (!bytes) return Status::Fail(bytes.error());
+  fontBytes_ = std::move(*bytes);
+  font_ = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size())), 1, 24);
   if (!font_) {
     error = "cannot open the font '" + fontPath + "': " + TTF_GetError();
     return Status::Fail(error);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for it
 
@@ -32,6 +33,9 @@ class SdlTextCache {
   SdlTextCache(const SdlTextCache&) = delete;
   SdlTextCache& operator=(const SdlTextCache&) = delete;
 
+  // Starts reading the font file on a worker, for the next Init of the same path (the window
+  // and the GL driver are made meanwhile).
+  static void ReadAhead(const std::string& fontPath);
   // Opens the font file; false (with a reason) when SDL_ttf or the font cannot be opened.
   [[nodiscard]] Status Init(const std::string& fontPath);
   // The picture of a text item drawn `rasterScale` pixels per item unit; null for an empty
@@ -42,6 +46,8 @@ class SdlTextCache {
   size_t size() const { return entries_.size(); }
 
  private:
+  // The font file's bytes, which the open font reads in place.
+  std::vector<char> fontBytes_;
   TTF_Font* font_ = nullptr;
   bool ttfStarted_ = false;
   uint64_t frame_ = 1;
