@@ -6,6 +6,7 @@
 #include "engine/audio/Synth.h"
 #include "engine/audio/SynthRecipe.h"
 #include "engine/core/Assets.h"
+#include "engine/core/DiskCache.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 
@@ -237,7 +238,7 @@ std::string AudioClipLibrary::CacheFolder() {
   AudioClipLibrary& library = Get();
   std::lock_guard lock(library.cacheMutex_);
   if (!library.cacheFolderKnown_) {
-    library.cacheFolder_ = ClipCache::FolderFromEnvironment();
+    library.cacheFolder_ = CacheFolderFromEnvironment();
     library.cacheFolderKnown_ = true;
   }
   return library.cacheFolder_;

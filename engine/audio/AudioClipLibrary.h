@@ -64,7 +64,7 @@ class AudioClipLibrary {
   // the workers again.
   void StopBuilds();
 
-  // The disk cache's folder: the one set here, else ClipCache::FolderFromEnvironment() (read
+  // The disk cache's folder: the one set here, else CacheFolderFromEnvironment() (read
   // once); empty means no cache. Setting it (tests, tools) also forgets a failed write's
   // warning.
   static void SetCacheFolder(std::string folder);

@@ -12,6 +12,7 @@
 #include "engine/audio/ClipCache.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/DiskCache.h"
 #include "engine/core/FileIO.h"
 
 #include <fmt/format.h>
@@ -19,7 +20,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -50,20 +50,14 @@ T Get(std::string_view in, size_t at) {
   return value;
 }
 
-uint64_t Mix(uint64_t h, uint64_t word) {
-  h ^= word;
-  h *= 0xBF58476D1CE4E5B9ull;
-  return h ^ (h >> 31);
-}
-
 uint64_t FieldSeed(const Header& h) {
-  uint64_t seed = Mix(0x9E3779B97F4A7C15ull, (static_cast<uint64_t>(h.version) << 32) | h.channels);
-  seed = Mix(seed, h.frames);
-  return Mix(seed, h.keyBytes);
+  uint64_t seed = CacheChecksumMix(0x9E3779B97F4A7C15ull, (static_cast<uint64_t>(h.version) << 32) | h.channels);
+  seed = CacheChecksumMix(seed, h.frames);
+  return CacheChecksumMix(seed, h.keyBytes);
 }
 
 uint64_t EntryChecksum(const Header& h, std::string_view key, std::string_view samples) {
-  return ClipCache::Checksum(samples, ClipCache::Checksum(key, FieldSeed(h)));
+  return CacheChecksum(samples, CacheChecksum(key, FieldSeed(h)));
 }
 
 // The version of an entry's file name "v<version>-<16 hex>.clip"; nothing for any other name.
@@ -87,20 +81,9 @@ std::optional<uint32_t> EntryVersion(std::string_view name) {
 
 ClipCache::ClipCache(std::string folder, uint32_t version) : folder_(std::move(folder)), version_(version) {}
 
-uint64_t ClipCache::Checksum(std::string_view bytes, uint64_t seed) {
-  uint64_t h = Mix(seed, bytes.size());
-  size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) h = Mix(h, Get<uint64_t>(bytes, i));
-  uint64_t tail = 0;
-  if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-  h = Mix(h, tail);
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  return h ^ (h >> 33);
-}
-
 std::string ClipCache::EntryPath(std::string_view key) const {
-  return (std::filesystem::path(folder_) / fmt::format("v{}-{:016x}{}", version_, Checksum(key, kNameSeed), kSuffix)).string();
+  return (std::filesystem::path(folder_) / fmt::format("v{}-{:016x}{}", version_, CacheChecksum(key, kNameSeed), kSuffix))
+      .string();
 }
 
 std::optional<std::vector<int16_t>> ClipCache::Read(std::string_view key, int64_t frames, bool* damaged) const {
@@ -175,18 +158,6 @@ void ClipCache::RemoveOtherVersions() const {
     std::error_code removeError;
     if (it->is_regular_file(removeError)) fs::remove(it->path(), removeError);
   }
-}
-
-std::string ClipCache::DefaultFolder(const char* cribsheetCacheDir, const char* xdgCacheHome, const char* home) {
-  if (cribsheetCacheDir && *cribsheetCacheDir) return cribsheetCacheDir;
-  // A relative XDG_CACHE_HOME is to be ignored, as the base directory rules say.
-  if (xdgCacheHome && *xdgCacheHome == '/') return (std::filesystem::path(xdgCacheHome) / "cribsheet").string();
-  if (home && *home) return (std::filesystem::path(home) / ".cache" / "cribsheet").string();
-  return {};
-}
-
-std::string ClipCache::FolderFromEnvironment() {
-  return DefaultFolder(std::getenv("CRIBSHEET_CACHE_DIR"), std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
 }
 
 }  // namespace engine

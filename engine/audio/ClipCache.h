@@ -6,8 +6,8 @@
 // samples: a file cut short, grown or damaged anywhere is a miss, and its clip is made again.
 // Entries are written atomically (WriteFileAtomic), so a reader never sees half of one.
 //
-// The folder: $CRIBSHEET_CACHE_DIR when set, else $XDG_CACHE_HOME/cribsheet, else
-// ~/.cache/cribsheet (see DefaultFolder). Safe to use from several threads at once.
+// The folder is the game's cache folder (CacheFolderFromEnvironment, engine/core/DiskCache.h).
+// Safe to use from several threads at once.
 #pragma once
 
 #include "engine/core/Status.h"
@@ -39,16 +39,6 @@ class ClipCache {
   [[nodiscard]] Status Write(std::string_view key, const std::vector<int16_t>& samples) const;
   // Removes the entries of other versions of the synthesiser (and temporaries they left).
   void RemoveOtherVersions() const;
-
-  // The folder from the environment's values (null when unset): cribsheetCacheDir as it is,
-  // else xdgCacheHome/cribsheet when it is an absolute path, else home/.cache/cribsheet; empty
-  // when there is none of them.
-  [[nodiscard]] static std::string DefaultFolder(const char* cribsheetCacheDir, const char* xdgCacheHome, const char* home);
-  // DefaultFolder of this process's environment.
-  [[nodiscard]] static std::string FolderFromEnvironment();
-
-  // The 64-bit checksum of entries (seeded; any change to one 8-byte word changes it).
-  [[nodiscard]] static uint64_t Checksum(std::string_view bytes, uint64_t seed);
 
  private:
   std::string folder_;

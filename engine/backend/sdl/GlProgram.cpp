@@ -1,6 +1,8 @@
 // GlProgram: compiling, linking and uniform look-up.
 #include "engine/backend/sdl/GlProgram.h"
 
+#include "engine/backend/sdl/GlProgramCache.h"
+
 namespace engine {
 namespace {
 
@@ -39,12 +41,29 @@ Status GlProgram::Build(const char* name, const char* vertexSource, const char* 
   std::string error;
   std::string header = VersionHeader();
   for (const char* d : defines) header += std::string("#define ") + d + "\n";
-  GLuint vs = Compile(GL_VERTEX_SHADER, header + vertexSource, error);
+  const std::string vertex = header + vertexSource;
+  const std::string fragment = header + fragmentSource;
+
+  // A program linked at an earlier start, when the driver keeps binaries.
+  const bool cached = GlProgramCache::Supported();
+  std::string key;
+  if (cached) {
+    key = GlProgramCache::DriverKey();
+    for (const char* a : attributes) key.append(a).push_back('\n');
+    key.append(vertex).push_back('\0');
+    key.append(fragment);
+    if (GLuint p = GlProgramCache::Get().Load(key)) {
+      Adopt(p);
+      return Status::Ok();
+    }
+  }
+
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
   if (!vs) {
     error = std::string(name) + ": " + error;
     return Status::Fail(error);
   }
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, header + fragmentSource, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
   if (!fs) {
     glDeleteShader(vs);
     error = std::string(name) + ": " + error;
@@ -54,6 +73,7 @@ Status GlProgram::Build(const char* name, const char* vertexSource, const char* 
   glAttachShader(p, vs);
   glAttachShader(p, fs);
   for (size_t i = 0; i < attributes.size(); ++i) glBindAttribLocation(p, static_cast<GLuint>(i), attributes[i]);
+  if (cached) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -68,10 +88,15 @@ Status GlProgram::Build(const char* name, const char* vertexSource, const char* 
     glDeleteProgram(p);
     return Status::Fail(error);
   }
-  if (program_) glDeleteProgram(program_);
-  program_ = p;
-  locations_.clear();
+  if (cached) (void)GlProgramCache::Get().Store(key, p);
+  Adopt(p);
   return Status::Ok();
+}
+
+void GlProgram::Adopt(GLuint program) {
+  if (program_) glDeleteProgram(program_);
+  program_ = program;
+  locations_.clear();
 }
 
 GLint GlProgram::Location(const char* uniform) {

@@ -28,7 +28,8 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
 
   // `attributes` are bound to locations 0, 1, 2... in order; `defines` ("NAME" each) are set
-  // for both stages. Fails with the compiler's log.
+  // for both stages. Fails with the compiler's log. The linked program is kept for the next
+  // start, and taken from there when it was (GlProgramCache).
   [[nodiscard]] Status Build(const char* name, const char* vertexSource, const char* fragmentSource,
                              const std::vector<const char*>& attributes, const std::vector<const char*>& defines = {});
   void Use() const { glUseProgram(program_); }
@@ -46,6 +47,8 @@ class GlProgram {
   static std::string VersionHeader();
 
  private:
+  void Adopt(GLuint program);
+
   GLuint program_ = 0;
   std::unordered_map<std::string, GLint> locations_;
 };

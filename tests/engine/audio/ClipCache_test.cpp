@@ -7,6 +7,7 @@
 #include "engine/audio/ClipCache.h"
 #include "engine/audio/Synth.h"
 #include "engine/audio/SynthRecipe.h"
+#include "engine/core/DiskCache.h"
 
 #include <unistd.h>
 
@@ -199,7 +200,7 @@ TEST(ClipCache, TheFolderComesFromTheEnvironment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
-    EXPECT_EQ(ClipCache::DefaultFolder(c.own, c.xdg, c.home), c.folder);
+    EXPECT_EQ(CacheFolderFrom(c.own, c.xdg, c.home), c.folder);
   }
 }
 
