@@ -17,9 +17,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -31,6 +33,9 @@ constexpr size_t kHeaderBytes = 40;
 constexpr uint64_t kNameSeed = 0x70726f6772616d73ull;
 // No program of ours comes near this; a bigger file is not read.
 constexpr uint64_t kMaxEntryBytes = 64ull << 20;
+// The game has a handful of programs; entries left by older builds and drivers are removed
+// beyond this many, the oldest first.
+constexpr size_t kMaxEntries = 32;
 
 struct Header {
   uint32_t version = 0;
@@ -56,6 +61,31 @@ uint64_t EntryChecksum(const Header& h, std::string_view key, std::string_view b
   seed = CacheChecksumMix(seed, h.keyBytes);
   seed = CacheChecksumMix(seed, h.binaryBytes);
   return CacheChecksum(binary, CacheChecksum(key, seed));
+}
+
+// Whether a file name is one of an entry: "program-<16 hex digits>.bin".
+bool IsEntryName(std::string_view name) {
+  constexpr std::string_view kPrefix = "program-", kSuffix = ".bin";
+  if (name.size() != kPrefix.size() + 16 + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
+  for (char c : name.substr(kPrefix.size(), 16))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// Removes the oldest entries of `folder` beyond kMaxEntries; other files are left alone.
+void RemoveOldEntries(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<fs::file_time_type, fs::path>> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fileError;
+    if (!IsEntryName(it->path().filename().string()) || !it->is_regular_file(fileError)) continue;
+    const fs::file_time_type written = it->last_write_time(fileError);
+    if (!fileError) entries.emplace_back(written, it->path());
+  }
+  if (entries.size() <= kMaxEntries) return;
+  std::sort(entries.begin(), entries.end());
+  for (size_t i = 0; i + kMaxEntries < entries.size(); ++i) fs::remove(entries[i].second, ec);
 }
 
 std::string GlString(GLenum name) {
@@ -181,6 +211,7 @@ bool GlProgramCache::Store(std::string_view key, GLuint program) {
     return false;
   }
   ++stats_.stored;
+  RemoveOldEntries(folder());
   return true;
 }
 

@@ -8,7 +8,8 @@
 // binary's format and a checksum of everything: a file cut short, grown or damaged anywhere is a
 // miss and is never handed to the driver. A binary the driver refuses is a miss too. After a
 // miss the program is compiled from its sources and stored again. Entries are written
-// atomically (WriteFileAtomic), so a reader never sees half of one.
+// atomically (WriteFileAtomic), so a reader never sees half of one. Beyond 32 entries (those of
+// older builds and drivers) the oldest are removed.
 //
 // The folder is <the game's cache folder>/shaders (CacheFolderFromEnvironment); an empty folder
 // is no cache. Used on the GL thread only.
@@ -25,8 +26,8 @@ namespace engine {
 class GlProgramCache {
  public:
   struct Stats {
-    int loaded = 0;   // programs made from an entry
-    int stored = 0;   // entries written
+    int loaded = 0;         // programs made from an entry
+    int stored = 0;         // entries written
     int damaged = 0;        // entries there but not whole, or of another key: never shown to the driver
     int driverRefused = 0;  // whole entries the driver would not take
   };

@@ -1,16 +1,20 @@
 // The linked-program cache on the window's GL context: a program is compiled once and then
 // taken from its entry; an entry that is damaged, cut short, grown or of another program is
 // never handed to the driver as it is: the program is compiled again, draws as it should, and
-// its entry is written whole again. A folder that cannot be written costs one warning.
+// its entry is written whole again. Old entries beyond 32 go; a folder that cannot be written
+// costs one warning.
 #include "SdlFixture.h"
 
 #include "engine/backend/sdl/GlProgram.h"
 #include "engine/backend/sdl/GlProgramCache.h"
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
+
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -175,6 +179,29 @@ TEST_F(GlProgramCacheTest, AnEntryThatIsNotWholeIsNeverUsedAndIsWrittenAgain) {
     EXPECT_EQ(cache().stats().stored, before.stored + 1);
     EXPECT_EQ(ReadBytes(redEntry), whole) << "written whole again";
   }
+}
+
+TEST_F(GlProgramCacheTest, EntriesOfOlderBuildsGoBeyondThirtyTwoTheOldestFirst) {
+  fs::create_directories(folder_);
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (int i = 0; i < 40; ++i) {
+    const fs::path old = folder_ / fmt::format("program-{:016x}.bin", i);
+    WriteBytes(old, "an entry of an older build");
+    fs::last_write_time(old, longAgo + std::chrono::minutes(i));
+  }
+  WriteBytes(folder_ / "notes.txt", "not an entry");
+  GlProgram program;
+  EXPECT_EQ(BuildAndDraw(program, "vec4(1.0, 0.0, 0.0, 1.0)"), kRed);
+  const std::vector<fs::path> left = Entries();
+  EXPECT_EQ(left.size(), 32u);
+  for (int i = 0; i < 9; ++i) EXPECT_FALSE(fs::exists(folder_ / fmt::format("program-{:016x}.bin", i))) << i;
+  EXPECT_TRUE(fs::exists(folder_ / fmt::format("program-{:016x}.bin", 39)));
+  EXPECT_TRUE(fs::exists(folder_ / "notes.txt"));
+  // The new entry is among those kept.
+  const int loaded = cache().stats().loaded;
+  GlProgram again;
+  EXPECT_EQ(BuildAndDraw(again, "vec4(1.0, 0.0, 0.0, 1.0)"), kRed);
+  EXPECT_EQ(cache().stats().loaded, loaded + 1);
 }
 
 TEST_F(GlProgramCacheTest, AFolderThatCannotBeWrittenCostsOneWarning) {
