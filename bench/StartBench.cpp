@@ -1,8 +1,8 @@
 // Start-up benchmarks. StartProcess runs the game's executable as a user would, one process an
 // iteration, timed from the spawn to its exit: headless on a level (what every script and CLI
 // test pays), headless with no scene (the floor: loading the program and its libraries), and
-// the window on the menu for one frame, with the clip cache cold (emptied before each run) and
-// warm. FirstMenuFrame does in this process what the executable does before its first menu
+// the window on the menu for one frame, with the cache folder cold (emptied before each run: no
+// rendered sounds, no linked shader programs) and warm. FirstMenuFrame does in this process what the executable does before its first menu
 // frame is presented and times the two halves: opening the window (platform_ms) and loading the
 // menu and drawing its first frame (frame_ms). When the executable logs "first frame presented
 // N ms after start", StartProcess reports N too (first_frame_ms). The window's benchmarks need a
