@@ -8,6 +8,7 @@
 #include "engine/ui/UiCodecs.h"
 #include "engine/ui/UiEnums.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::ui {
@@ -72,6 +73,9 @@ void Text::AppendDrawItems(std::vector<UiDrawItem>& out, const UiRect& rect, flo
   item.wrap = wrap_;
   item.bold = bold_;
   item.textKey = cacheKey_;
+  item.backdrop = backdrop;
+  // A fading or tinted label takes its panel with it.
+  item.backdrop.a *= color().a > 0.0f ? std::clamp(item.color.a / color().a, 0.0f, 1.0f) : 0.0f;
   // Both only go up, one step at a time, so the sum never repeats an earlier one.
   item.textVersion = version_ + languageChanges_;
 }
@@ -82,6 +86,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
       .Property("alignment", &Text::alignment, &Text::SetAlignment)
       .Property("wrap", &Text::wrap, &Text::SetWrap)
       .Property("bold", &Text::bold, &Text::SetBold)
+      .Field("backdrop", &Text::backdrop)
       .ReadOnly("version", [](const Text& x) { return static_cast<int>(x.version()); })
       .ReadOnly("shownText", [](const Text& x) { return x.shownText(); });
 }

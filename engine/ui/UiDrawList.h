@@ -76,6 +76,10 @@ struct UiDrawItem {
   // when drawing (or compare the colour too).
   uint64_t textKey = 0;
   uint32_t textVersion = 0;
+  // Text: a rounded panel of this colour drawn just behind the text's own lines (fitted to
+  // them in whatever language is drawn, with a margin of a fraction of the font size), so a
+  // label reads on any background; none when its alpha is 0.
+  Color backdrop{0.0f, 0.0f, 0.0f, 0.0f};
   bool operator==(const UiDrawItem&) const = default;
 };
 

@@ -160,6 +160,17 @@ int GlUiPainter::Draw(const UiCanvasDraw& canvas, const glm::mat4& itemToClip, i
       x = std::round(x);
       y = std::round(y);
     }
+    if (item.backdrop.a > 0.0f && e->inkWidth > 0) {
+      // The panel behind the glyphs: a margin of 0.5 em beside them, 0.1 em above and below.
+      const float side = 0.5f * item.fontSize, edge = 0.1f * item.fontSize;
+      const float inkX = x + static_cast<float>(e->inkLeft) / rasterScale;
+      const float inkW = static_cast<float>(e->inkWidth) / rasterScale;
+      if (white_->id() != current) Flush(current, currentBias, calls);
+      current = white_->id();
+      currentBias = 0.0f;
+      AddQuad(UiRect{inkX - side, y - edge, inkW + 2.0f * side, h + 2.0f * edge}, item.backdrop, 0.25f * (h + 2.0f * edge),
+              kRounded);
+    }
     texture = e->texture.id();
     if (texture != current) Flush(current, currentBias, calls);
     current = texture;

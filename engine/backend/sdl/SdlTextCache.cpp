@@ -147,6 +147,15 @@ const SdlTextCache::Entry* SdlTextCache::Get(const UiDrawItem& item, float raste
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
 
+  int left = img.width, right = -1;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (img.Pixel(x, y)[3] > 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  e.inkLeft = right >= left ? left : 0;
+  e.inkWidth = right >= left ? right - left + 1 : 0;
   e.texture.Upload(img, GlTexture::Use::Interface);
   e.pixelWidth = img.width;
   e.pixelHeight = img.height;

@@ -21,6 +21,9 @@ class SdlTextCache {
     GlTexture texture;
     int pixelWidth = 0;  // the rasterised picture's size in pixels
     int pixelHeight = 0;
+    // The columns the glyphs cover: a wrapped text's picture is as wide as its wrap width.
+    int inkLeft = 0;
+    int inkWidth = 0;
     // What it was made from.
     uint32_t version = 0;
     int pixelSize = 0;

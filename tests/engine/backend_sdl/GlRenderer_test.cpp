@@ -282,6 +282,56 @@ TEST_F(GlRendererTest, WrappedChineseBreaksBetweenCharactersInsideItsRectangle) 
   EXPECT_EQ(inkRight, 0) << "the text runs out of its rectangle";
 }
 
+// A label's backdrop is a panel just behind its glyphs, fitted to the lines drawn rather than
+// to the label's box, so white text reads on white paper in any language.
+TEST_F(GlRendererTest, ABackdropFitsTheDrawnLinesNotTheBox) {
+  engine::ui::Text* longText = nullptr;
+  Load([&] {
+    CameraLookingAt({0, 0, -3}, {0, 0, 0}).backgroundColor = {1, 1, 1, 1};
+    GameObject* hud = ScreenCanvas("HUD");
+    // Wrapped labels 1500 reference units wide (1000 pixels, their pictures as wide), 150 from
+    // the left (100 pixels); the font 60 units (40 pixels).
+    Label(hud->transform(), "Short", "按住", {150, 30}, {1500, 120}, 60).backdrop = {0.1f, 0.15f, 0.3f, 0.9f};
+    longText = &Label(hud->transform(), "Long", "按住选项把答案写到下一格", {150, 330}, {1500, 120}, 60);
+    longText->backdrop = {0.1f, 0.15f, 0.3f, 0.9f};
+    Label(hud->transform(), "Plain", "按住", {150, 630}, {1500, 120}, 60);
+  });
+  engine.RunFrames(1);
+  engine::RgbaImage f = Frame();
+  ASSERT_TRUE(testsupport::IsOk(platform_->SaveScreenshot(ScreenshotPath("render_backdrop.png"))));
+  // The columns of a label's rows (from `top`, 40 pixels) holding any dark pixel: the panel's.
+  struct Span {
+    int first = -1, last = -1;
+    int width() const { return first < 0 ? 0 : last - first + 1; }
+  };
+  auto dark = [&](int top) {
+    Span span;
+    for (int x = 0; x < 1280; ++x)
+      for (int y = top; y < top + 40; ++y)
+        if (Mean(f, x, y, 1, 1).luma() < 90.0) {
+          if (span.first < 0) span.first = x;
+          span.last = x;
+          break;
+        }
+    return span;
+  };
+  // Two characters of 40 pixels and a margin of 20 each side: 80 to 200.
+  const Span shortSpan = dark(20);
+  EXPECT_NEAR(shortSpan.first, 80, 6);
+  EXPECT_NEAR(shortSpan.width(), 120, 12) << "fitted to two characters, not to the 1000-pixel box";
+  // Twelve characters and the same margins.
+  const Span longSpan = dark(220);
+  EXPECT_NEAR(longSpan.first, 80, 6);
+  EXPECT_NEAR(longSpan.width(), 520, 12);
+  EXPECT_EQ(dark(420).width(), 0) << "no backdrop: nothing dark behind white text on white";
+
+  // The panel fades with its label.
+  longText->SetColor({1, 1, 1, 0});
+  engine.RunFrames(1);
+  f = Frame();
+  EXPECT_EQ(dark(220).width(), 0);
+}
+
 TEST_F(GlRendererTest, AFurnishedClassroomDrawsInAHandfulOfCalls) {
   Load([&] {
     CameraLookingAt({0, 1.6f, -5}, {0, 1, 3});
