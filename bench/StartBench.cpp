@@ -2,11 +2,12 @@
 // iteration, timed from the spawn to its exit: headless on a level (what every script and CLI
 // test pays), headless with no scene (the floor: loading the program and its libraries), and
 // the window on the menu for one frame, with the cache folder cold (emptied before each run: no
-// rendered sounds, no linked shader programs) and warm. FirstMenuFrame does in this process what the executable does before its first menu
-// frame is presented and times the two halves: opening the window (platform_ms) and loading the
-// menu and drawing its first frame (frame_ms). When the executable logs "first frame presented
-// N ms after start", StartProcess reports N too (first_frame_ms). The window's benchmarks need a
-// display (run them under xvfb-run; LIBGL_ALWAYS_SOFTWARE=1 for software GL).
+// rendered sounds, no linked shader programs) and warm. FirstMenuFrame does in this process what
+// the executable does before its first menu frame is presented and times the two halves: opening
+// the window (platform_ms) and loading the menu and drawing its first frame (frame_ms). When the
+// executable logs "first frame presented N ms after start", StartProcess reports N too
+// (first_frame_ms). The window's benchmarks need a display (run them under xvfb-run;
+// LIBGL_ALWAYS_SOFTWARE=1 for software GL).
 //
 // The executable is the one beside this program's folder (app/cribsheet), or $CRIBSHEET_BINARY.
 #include "engine/audio/AudioClipLibrary.h"
