@@ -39,17 +39,6 @@ struct Header {
   uint64_t checksum = 0;
 };
 
-template <typename T>
-void Put(std::string& out, size_t at, T value) {
-  std::memcpy(out.data() + at, &value, sizeof value);
-}
-template <typename T>
-T Get(std::string_view in, size_t at) {
-  T value;
-  std::memcpy(&value, in.data() + at, sizeof value);
-  return value;
-}
-
 uint64_t FieldSeed(const Header& h) {
   uint64_t seed = CacheChecksumMix(0x9E3779B97F4A7C15ull, (static_cast<uint64_t>(h.version) << 32) | h.channels);
   seed = CacheChecksumMix(seed, h.frames);
@@ -107,11 +96,11 @@ std::optional<std::vector<int16_t>> ClipCache::Read(std::string_view key, int64_
   if (std::fread(head.data(), 1, head.size(), f) != head.size() || std::memcmp(head.data(), kMagic, sizeof kMagic) != 0)
     return reject();
   Header h;
-  h.version = Get<uint32_t>(head, 8);
-  h.channels = Get<uint32_t>(head, 12);
-  h.frames = Get<uint64_t>(head, 16);
-  h.keyBytes = Get<uint64_t>(head, 24);
-  h.checksum = Get<uint64_t>(head, 32);
+  h.version = CacheField<uint32_t>(head, 8);
+  h.channels = CacheField<uint32_t>(head, 12);
+  h.frames = CacheField<uint64_t>(head, 16);
+  h.keyBytes = CacheField<uint64_t>(head, 24);
+  h.checksum = CacheField<uint64_t>(head, 32);
   const uint64_t sampleBytes = static_cast<uint64_t>(frames) * AudioClip::kChannels * sizeof(int16_t);
   if (h.version != version_ || h.channels != AudioClip::kChannels || h.frames != static_cast<uint64_t>(frames) ||
       h.keyBytes != key.size() || static_cast<uint64_t>(info.st_size) != kHeaderBytes + key.size() + sampleBytes)
@@ -139,11 +128,11 @@ Status ClipCache::Write(std::string_view key, const std::vector<int16_t>& sample
   std::memcpy(entry.data() + kHeaderBytes, key.data(), key.size());
   if (sampleBytes) std::memcpy(entry.data() + kHeaderBytes + key.size(), samples.data(), sampleBytes);
   h.checksum = EntryChecksum(h, key, std::string_view(entry).substr(kHeaderBytes + key.size()));
-  Put(entry, 8, h.version);
-  Put(entry, 12, h.channels);
-  Put(entry, 16, h.frames);
-  Put(entry, 24, h.keyBytes);
-  Put(entry, 32, h.checksum);
+  PutCacheField(entry, 8, h.version);
+  PutCacheField(entry, 12, h.channels);
+  PutCacheField(entry, 16, h.frames);
+  PutCacheField(entry, 24, h.keyBytes);
+  PutCacheField(entry, 32, h.checksum);
   return WriteFileAtomic(EntryPath(key), entry);
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -21,5 +23,17 @@ namespace engine {
 [[nodiscard]] uint64_t CacheChecksum(std::string_view bytes, uint64_t seed);
 // One step of that checksum: `h` with one 64-bit word mixed in (to seed it with header fields).
 [[nodiscard]] uint64_t CacheChecksumMix(uint64_t h, uint64_t word);
+
+// A fixed-size field of an entry's header, in the machine's own byte order (an entry from a
+// machine of the other order fails its checks). The caller makes sure the bytes are there.
+template <typename T>
+requires std::is_trivially_copyable_v<T>
+void PutCacheField(std::string& entry, size_t at, T value) { std::memcpy(entry.data() + at, &value, sizeof value); }
+template <typename T>
+requires std::is_trivially_copyable_v<T> T CacheField(std::string_view entry, size_t at) {
+  T value;
+  std::memcpy(&value, entry.data() + at, sizeof value);
+  return value;
+}
 
 }  // namespace engine

@@ -45,17 +45,6 @@ struct Header {
   uint64_t checksum = 0;
 };
 
-template <typename T>
-void Put(std::string& out, size_t at, T value) {
-  std::memcpy(out.data() + at, &value, sizeof value);
-}
-template <typename T>
-T Field(std::string_view in, size_t at) {
-  T value;
-  std::memcpy(&value, in.data() + at, sizeof value);
-  return value;
-}
-
 uint64_t EntryChecksum(const Header& h, std::string_view key, std::string_view binary) {
   uint64_t seed = CacheChecksumMix(0x9E3779B97F4A7C15ull, (static_cast<uint64_t>(h.version) << 32) | h.format);
   seed = CacheChecksumMix(seed, h.keyBytes);
@@ -152,11 +141,11 @@ GLuint GlProgramCache::Load(std::string_view key) {
   if (!in.read(entry.data(), static_cast<std::streamsize>(entry.size())) || std::memcmp(entry.data(), kMagic, sizeof kMagic) != 0)
     return refuse();
   Header h;
-  h.version = Field<uint32_t>(entry, 8);
-  h.format = Field<uint32_t>(entry, 12);
-  h.keyBytes = Field<uint64_t>(entry, 16);
-  h.binaryBytes = Field<uint64_t>(entry, 24);
-  h.checksum = Field<uint64_t>(entry, 32);
+  h.version = CacheField<uint32_t>(entry, 8);
+  h.format = CacheField<uint32_t>(entry, 12);
+  h.keyBytes = CacheField<uint64_t>(entry, 16);
+  h.binaryBytes = CacheField<uint64_t>(entry, 24);
+  h.checksum = CacheField<uint64_t>(entry, 32);
   if (h.version != kEntryVersion || h.keyBytes != key.size() || h.binaryBytes == 0 ||
       size != kHeaderBytes + h.keyBytes + h.binaryBytes)
     return refuse();
@@ -199,11 +188,11 @@ bool GlProgramCache::Store(std::string_view key, GLuint program) {
   h.checksum = EntryChecksum(h, key, binary);
   std::string entry(kHeaderBytes, '\0');
   std::memcpy(entry.data(), kMagic, sizeof kMagic);
-  Put(entry, 8, h.version);
-  Put(entry, 12, h.format);
-  Put(entry, 16, h.keyBytes);
-  Put(entry, 24, h.binaryBytes);
-  Put(entry, 32, h.checksum);
+  PutCacheField(entry, 8, h.version);
+  PutCacheField(entry, 12, h.format);
+  PutCacheField(entry, 16, h.keyBytes);
+  PutCacheField(entry, 24, h.binaryBytes);
+  PutCacheField(entry, 32, h.checksum);
   entry.append(key).append(binary);
   if (Status saved = WriteFileAtomic(EntryPath(key), entry); !saved) {
     if (!storeFailureLogged_) Log::Warning("renderer: shader programs are not kept for the next start: {}", saved.error());
