@@ -115,7 +115,10 @@ const SdlTextCache::Entry* SdlTextCache::Get(const UiDrawItem& item, float raste
 
   Entry& e = entries_[item.textKey];
   e.lastUsed = frame_;
-  if (e.texture.id() && e.version == item.textVersion && e.pixelSize == pixelSize && e.wrapWidth == wrapWidth) return &e;
+  // A backdrop given after the picture was made needs the glyphs' columns: made again for them.
+  const bool inkWanted = item.backdrop.a > 0.0f && !e.inkKnown;
+  if (e.texture.id() && e.version == item.textVersion && e.pixelSize == pixelSize && e.wrapWidth == wrapWidth && !inkWanted)
+    return &e;
 
   TTF_SetFontSize(font_, pixelSize);
   TTF_SetFontStyle(font_, item.bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
@@ -147,13 +150,22 @@ const SdlTextCache::Entry* SdlTextCache::Get(const UiDrawItem& item, float raste
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
 
+  // The glyphs' columns, for a backdrop: each row is looked at from its ends only as far as
+  // the widest ink so far.
+  e.inkKnown = item.backdrop.a > 0.0f;
   int left = img.width, right = -1;
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x)
+  for (int y = 0; e.inkKnown && y < img.height; ++y) {
+    for (int x = 0; x < left; ++x)
       if (img.Pixel(x, y)[3] > 0) {
-        left = std::min(left, x);
-        right = std::max(right, x);
+        left = x;
+        break;
       }
+    for (int x = img.width - 1; x > right; --x)
+      if (img.Pixel(x, y)[3] > 0) {
+        right = x;
+        break;
+      }
+  }
   e.inkLeft = right >= left ? left : 0;
   e.inkWidth = right >= left ? right - left + 1 : 0;
   e.texture.Upload(img, GlTexture::Use::Interface);

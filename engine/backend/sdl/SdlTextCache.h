@@ -21,7 +21,9 @@ class SdlTextCache {
     GlTexture texture;
     int pixelWidth = 0;  // the rasterised picture's size in pixels
     int pixelHeight = 0;
-    // The columns the glyphs cover: a wrapped text's picture is as wide as its wrap width.
+    // The columns the glyphs cover (a wrapped text's picture is as wide as its wrap width),
+    // found only for a text drawn with a backdrop.
+    bool inkKnown = false;
     int inkLeft = 0;
     int inkWidth = 0;
     // What it was made from.

@@ -286,6 +286,7 @@ TEST_F(GlRendererTest, WrappedChineseBreaksBetweenCharactersInsideItsRectangle) 
 // to the label's box, so white text reads on white paper in any language.
 TEST_F(GlRendererTest, ABackdropFitsTheDrawnLinesNotTheBox) {
   engine::ui::Text* longText = nullptr;
+  engine::ui::Text* plain = nullptr;
   Load([&] {
     CameraLookingAt({0, 0, -3}, {0, 0, 0}).backgroundColor = {1, 1, 1, 1};
     GameObject* hud = ScreenCanvas("HUD");
@@ -294,7 +295,7 @@ TEST_F(GlRendererTest, ABackdropFitsTheDrawnLinesNotTheBox) {
     Label(hud->transform(), "Short", "按住", {150, 30}, {1500, 120}, 60).backdrop = {0.1f, 0.15f, 0.3f, 0.9f};
     longText = &Label(hud->transform(), "Long", "按住选项把答案写到下一格", {150, 330}, {1500, 120}, 60);
     longText->backdrop = {0.1f, 0.15f, 0.3f, 0.9f};
-    Label(hud->transform(), "Plain", "按住", {150, 630}, {1500, 120}, 60);
+    plain = &Label(hud->transform(), "Plain", "按住", {150, 630}, {1500, 120}, 60);
   });
   engine.RunFrames(1);
   engine::RgbaImage f = Frame();
@@ -325,11 +326,13 @@ TEST_F(GlRendererTest, ABackdropFitsTheDrawnLinesNotTheBox) {
   EXPECT_NEAR(longSpan.width(), 520, 12);
   EXPECT_EQ(dark(420).width(), 0) << "no backdrop: nothing dark behind white text on white";
 
-  // The panel fades with its label.
+  // The panel fades with its label; one given to a label already drawn fits it too.
   longText->SetColor({1, 1, 1, 0});
+  plain->backdrop = {0.1f, 0.15f, 0.3f, 0.9f};
   engine.RunFrames(1);
   f = Frame();
   EXPECT_EQ(dark(220).width(), 0);
+  EXPECT_NEAR(dark(420).width(), 120, 12);
 }
 
 TEST_F(GlRendererTest, AFurnishedClassroomDrawsInAHandfulOfCalls) {
