@@ -2,6 +2,7 @@
 #include "game/KeyPrompt.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"
@@ -55,12 +56,13 @@ void KeyPrompt::Awake() {
 void KeyPrompt::OnEnable() { Refresh(); }
 
 void KeyPrompt::Update() {
-  if (shownAt != SettingsStore::version()) Refresh();
+  if (shownAt != SettingsStore::version() || shownLayout != engine::Input::layoutVersion()) Refresh();
 }
 
 void KeyPrompt::Refresh() {
   if (!text || format.empty()) return;
   shownAt = SettingsStore::version();
+  shownLayout = engine::Input::layoutVersion();
   std::string shown = Expand(format);
   if (shown != text->text()) text->SetText(std::move(shown));
 }

@@ -1,6 +1,7 @@
 // KeyPrompt: a label that names the player's keys. Its `format` is the label's text with
 // "{key:NAME}" where a key is named ("看手机  [{key:lookDown}]"); it writes the label when it
-// wakes and again whenever the settings change, so a rebound key shows at once. With the
+// wakes and again whenever the settings or the keyboard layout change, so a rebound key (or a
+// letter that now prints otherwise) shows at once. With the
 // default keys the label reads as the scene authored it.
 #pragma once
 
@@ -36,7 +37,8 @@ class KeyPrompt : public engine::Behaviour {
  private:
   void Refresh();
 
-  uint64_t shownAt = 0;  // the settings version the label was written for
+  uint64_t shownAt = 0;      // the settings version the label was written for
+  uint32_t shownLayout = 0;  // and the keyboard layout's
 };
 
 }  // namespace game

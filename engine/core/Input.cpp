@@ -98,6 +98,9 @@ bool ReachesGameWhenCovered(const Event& e, bool captured) {
 bool ValidKey(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
 bool ValidButton(int b) { return b >= 0 && b < kButtons; }
 
+// Only the frame thread switches layouts and reads the count.
+uint32_t gLayoutVersion = 0;
+
 }  // namespace
 
 KeyCode KeyCodeFromName(std::string_view name) {
@@ -286,5 +289,9 @@ void Input::RemovePressListener(int handle) {
 }
 
 void Input::Reset() { S() = State{}; }
+
+uint32_t Input::layoutVersion() { return gLayoutVersion; }
+
+void Input::LayoutChanged() { ++gLayoutVersion; }
 
 }  // namespace engine

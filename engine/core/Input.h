@@ -5,6 +5,7 @@
 #include "engine/core/MathUtil.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -158,6 +159,10 @@ class Input {
   // a French keyboard), for texts that name keys; empty when the platform cannot tell. Set by a
   // window backend; null without one.
   static inline std::function<std::string(KeyCode)> layoutLabel;
+  // Counts the keyboard layout's changes (a window backend calls LayoutChanged when the user
+  // switches layouts), so that texts naming keys can be written again.
+  static uint32_t layoutVersion();
+  static void LayoutChanged();
 
   // --- event queue, filled by backends and scripts; applied at the next BeginFrame ---
   static void QueueKey(KeyCode key, bool down);

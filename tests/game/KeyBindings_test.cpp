@@ -394,6 +394,24 @@ TEST_F(KeyPromptTest, ALabelFollowsARebindAndAHiddenOneOnceItShows) {
   EXPECT_EQ(Shown("Hidden"), "按 E 显示鼠标");
 }
 
+// A layout switched while playing: the labels are written again for what the keys now print.
+TEST_F(KeyPromptTest, ALabelFollowsAKeyboardLayoutSwitchedWhilePlaying) {
+  struct Reset {
+    ~Reset() { engine::Input::layoutLabel = nullptr; }
+  } reset;
+  LoadPrompts();
+  ASSERT_TRUE(KeyBindings::Rebind(GameAction::LookDown, KeyCode::W));
+  engine.Frame();
+  EXPECT_EQ(Shown("Phone"), "看手机  [W]");
+  // A French layout prints Z where a US one prints W.
+  engine::Input::layoutLabel = [](KeyCode key) -> std::string { return key == KeyCode::W ? "Z" : ""; };
+  engine.Frame();
+  EXPECT_EQ(Shown("Phone"), "看手机  [W]") << "nothing said the layout changed";
+  engine::Input::LayoutChanged();
+  engine.Frame();
+  EXPECT_EQ(Shown("Phone"), "看手机  [Z]");
+}
+
 // The text a scene file gives the label a KeyPrompt writes: the Text on the prompt's own object,
 // or the override of a prefab instance's label.
 std::string AuthoredText(const Json& object, const Json& prompt, const std::map<std::string, const Json*>& byPath,

@@ -330,6 +330,8 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
+    // The user switched keyboard layouts: what the letter keys print may have changed.
+    case SDL_KEYMAPCHANGED: Input::LayoutChanged(); break;
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       Vector2 moved = motion_.Motion(Vector2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),

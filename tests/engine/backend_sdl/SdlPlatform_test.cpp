@@ -129,6 +129,14 @@ TEST_F(SdlPlatformTest, LetterPlacesAreNamedByTheLayoutInUse) {
     EXPECT_EQ(Input::layoutLabel(other), "") << engine::KeyName(other);
   EXPECT_EQ(engine::SdlKeyMap::LetterScancode(KeyCode::W), SDL_SCANCODE_W);
   EXPECT_EQ(engine::SdlKeyMap::LetterScancode(KeyCode::Alpha1), SDL_SCANCODE_UNKNOWN);
+
+  // A layout switched while the game runs is told, so that texts naming keys follow it.
+  const uint32_t before = Input::layoutVersion();
+  SDL_Event switched{};
+  switched.type = SDL_KEYMAPCHANGED;
+  Push(switched);
+  engine.RunFrames(1);
+  EXPECT_GT(Input::layoutVersion(), before);
 }
 
 TEST_F(SdlPlatformTest, LosingTheFocusReleasesHeldKeysAndButtons) {
