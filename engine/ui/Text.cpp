@@ -73,9 +73,9 @@ void Text::AppendDrawItems(std::vector<UiDrawItem>& out, const UiRect& rect, flo
   item.wrap = wrap_;
   item.bold = bold_;
   item.textKey = cacheKey_;
+  // The panel is as see-through as the label is drawn: a fading label takes it along.
   item.backdrop = backdrop;
-  // A fading or tinted label takes its panel with it.
-  item.backdrop.a *= color().a > 0.0f ? std::clamp(item.color.a / color().a, 0.0f, 1.0f) : 0.0f;
+  item.backdrop.a *= std::clamp(item.color.a, 0.0f, 1.0f);
   // Both only go up, one step at a time, so the sum never repeats an earlier one.
   item.textVersion = version_ + languageChanges_;
 }

@@ -35,8 +35,8 @@ class Text : public Graphic {
   bool bold() const { return bold_; }
   void SetBold(bool value);
 
-  // A rounded panel behind the drawn lines, fitted to them (UiDrawItem::backdrop); its alpha
-  // follows the label's tint. Transparent (the default) draws none.
+  // A rounded panel behind the drawn lines, fitted to them (UiDrawItem::backdrop), drawn with
+  // its alpha times the label's drawn alpha. Transparent (the default) draws none.
   Color backdrop{0.0f, 0.0f, 0.0f, 0.0f};
 
   // The text as drawn: `text` in the interface's language. Made again only when the text or

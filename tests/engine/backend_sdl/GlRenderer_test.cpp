@@ -326,7 +326,15 @@ TEST_F(GlRendererTest, ABackdropFitsTheDrawnLinesNotTheBox) {
   EXPECT_NEAR(longSpan.width(), 520, 12);
   EXPECT_EQ(dark(420).width(), 0) << "no backdrop: nothing dark behind white text on white";
 
-  // The panel fades with its label; one given to a label already drawn fits it too.
+  // The panel fades with its label; one given to a label already drawn fits it too. In the
+  // margin left of the glyphs only the panel is drawn.
+  const double opaque = Mean(f, 86, 230, 8, 20).luma();
+  longText->SetColor({1, 1, 1, 0.5f});
+  engine.RunFrames(1);
+  f = Frame();
+  const double half = Mean(f, 86, 230, 8, 20).luma();
+  EXPECT_GT(half, opaque + 60.0) << "a half-faded label, a half-faded panel";
+  EXPECT_LT(half, 230.0);
   longText->SetColor({1, 1, 1, 0});
   plain->backdrop = {0.1f, 0.15f, 0.3f, 0.9f};
   engine.RunFrames(1);
