@@ -37,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -270,9 +271,10 @@ int main(int argc, char** argv) {
   cli.add_option("--config", o.configDir,
                  "Keep the settings and preferences in DIR (default: $CRIBSHEET_CONFIG_DIR, else ~/.config/cribsheet)");
   std::string language;
+  const std::vector<std::string> languages(game::Language::All().begin(), game::Language::All().end());
   auto* languageOpt =
       cli.add_option("--language", language, "The interface's language for this run: zh-Hans or en (default: the setting)")
-          ->check(CLI::IsMember({"zh-Hans", "en"}));
+          ->check(CLI::IsMember(languages));
   cli.add_flag("--verbose", o.verbose, "Show the info lines of the log on stderr too (they always go to cribsheet.log)");
   try {
     cli.parse(argc, argv);

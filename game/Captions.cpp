@@ -253,12 +253,11 @@ void Captions::ApplySettings() {
   settingsVersion_ = SettingsStore::version();
   const GameSettings& settings = SettingsStore::Current();
   on_ = settings.captions;
-  const float size = std::isfinite(settings.captionSize) ? std::clamp(settings.captionSize, 0.75f, 2.0f) : 1.0f;
-  const float opacity = std::isfinite(settings.captionOpacity) ? std::clamp(settings.captionOpacity, 0.0f, 1.0f) : 0.6f;
-  fontSize_ = kFontSize * size;
+  // The store keeps both in their ranges.
+  fontSize_ = kFontSize * settings.captionSize;
   for (engine::ui::Text* text : {line_.get(), earlier_.get()})
     if (text) text->SetFontSize(fontSize_);
-  if (back_) back_->SetColor({0.0f, 0.0f, 0.0f, opacity});
+  if (back_) back_->SetColor({0.0f, 0.0f, 0.0f, settings.captionOpacity});
 }
 
 void Captions::Show() {

@@ -24,6 +24,12 @@ using engine::ui::Translator;
 
 constexpr std::array<std::string_view, 2> kLanguages{"zh-Hans", "en"};
 
+std::string Listed(std::string_view separator) {
+  std::string all;
+  for (std::string_view l : kLanguages) all += (all.empty() ? "" : std::string(separator)) + std::string(l);
+  return all;
+}
+
 std::string& Current() {
   static std::string current(Language::kSource);
   return current;
@@ -66,9 +72,7 @@ std::string Language::TablePath(std::string_view language) {
 Status Language::Use(const std::string& language) {
   // Only names from the list reach a file path.
   if (std::find(kLanguages.begin(), kLanguages.end(), language) == kLanguages.end()) {
-    std::string known;
-    for (std::string_view l : kLanguages) known += (known.empty() ? "" : ", ") + std::string(l);
-    return Status::Fail("'" + language + "' is not a language of the game (" + known + ")");
+    return Status::Fail("'" + language + "' is not a language of the game (" + Listed(", ") + ")");
   }
   if (language == kSource) {
     Translator::Clear();
@@ -105,13 +109,7 @@ void Language::Register() {
   engine::StaticsBuilder b(engine::TypeRegistry::Get().RegisterStatics("Language"));
   b.CheckedStaticProperty<std::string>("current", &Language::current, &Language::Use);
   b.StaticProperty<std::string>(
-      "all",
-      [] {
-        std::string all;
-        for (std::string_view l : kLanguages) all += (all.empty() ? "" : " ") + std::string(l);
-        return all;
-      },
-      nullptr);
+      "all", [] { return Listed(" "); }, nullptr);
 }
 
 }  // namespace game

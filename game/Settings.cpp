@@ -6,6 +6,7 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/Language.h"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +48,8 @@ void GameSettings::Clamp() {
     frameCap = *std::min_element(kCaps.begin(), kCaps.end(),
                                  [&](int a, int b) { return std::abs(a - frameCap) < std::abs(b - frameCap); });
   }
-  if (language != "zh-Hans" && language != "en") language = defaults.language;
+  if (const auto known = Language::All(); std::find(known.begin(), known.end(), language) == known.end())
+    language = defaults.language;
   keys.Clamp();
 }
 

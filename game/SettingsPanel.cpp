@@ -51,6 +51,9 @@ const engine::Color kFill = hostui::Hex(0xE8C46AFF);
 const engine::Color kOn = hostui::Hex(0x2F6B4FE8);
 const engine::Color kPrompt = hostui::Hex(0xFFE9A8FF);
 
+// The row of the panel's own buttons, along its bottom edge.
+constexpr float kBottomRowY = -kPanelSize.y / 2 + 70;
+
 hostui::Place At(Vector2 position, Vector2 size) {
   hostui::Place p;
   p.position = position;
@@ -62,6 +65,17 @@ hostui::Place At(Vector2 position, Vector2 size) {
 Vector2 WidgetAt(int column, int row) {
   const float x = (column == 0 ? -kColumnX : kColumnX) + 90;
   return {x, kFirstRowY - kRowStep * static_cast<float>(row)};
+}
+
+// A panel of the settings' size with its title; opaque, and it keeps the pointer from what lies
+// under it.
+GameObject& TitledPanel(engine::Transform& into, const char* name, std::string title) {
+  GameObject& panel = hostui::Part(into, name, At({0, 0}, kPanelSize));
+  hostui::Paint(panel, {hostui::kPanel.r, hostui::kPanel.g, hostui::kPanel.b, 1.0f}, "rounded", 0.06f).raycastTarget = true;
+  hostui::Place place{{0, 1}, {1, 1}, {0.5f, 1}, {-60, 100}, {0, -24}};
+  hostui::Write(hostui::Part(panel.transform(), "Title", place), std::move(title), 56, hostui::kTitle, TextAnchor::MiddleCenter,
+                true);
+  return panel;
 }
 
 // The row's name, left of the widget and right-aligned towards it.
@@ -131,10 +145,7 @@ void SettingsPanel::Build() {
   hostui::ModalScreen(self, kSortingOrder, hostui::kShade);
   engine::Transform& root = self.transform();
 
-  GameObject& panel = hostui::Part(root, "Panel", At({0, 0}, kPanelSize));
-  hostui::Paint(panel, {hostui::kPanel.r, hostui::kPanel.g, hostui::kPanel.b, 1.0f}, "rounded", 0.06f).raycastTarget = true;
-  hostui::Place title{{0, 1}, {1, 1}, {0.5f, 1}, {-60, 100}, {0, -24}};
-  hostui::Write(hostui::Part(panel.transform(), "Title", title), "设置", 56, hostui::kTitle, TextAnchor::MiddleCenter, true);
+  GameObject& panel = TitledPanel(root, "Panel", "设置");
 
   auto slider = [&](const char* name, std::string label, int column, int row, float lo, float hi, float GameSettings::*field,
                     std::string (*format)(float)) {
@@ -201,13 +212,12 @@ void SettingsPanel::Build() {
                          [](SettingsPanel& p) { p.Change([](GameSettings& s) { s.softenScares = !s.softenScares; }); });
   if (engine::ui::Text* keys = button("Keys", "按键", 1, 5, [](SettingsPanel& p) { p.ShowKeys(); }).get()) keys->SetText("更改…");
 
-  const float bottom = -kPanelSize.y / 2 + 70;
-  hostui::AddButton(root, "Reset", "恢复默认", At({-200, bottom}, {320, 88}), hostui::Hex(0x3A2630E0))
+  hostui::AddButton(root, "Reset", "恢复默认", At({-200, kBottomRowY}, {320, 88}), hostui::Hex(0x3A2630E0))
       .onClick.AddListener(*this, [this] {
         Click();
         ResetDefaults();
       });
-  hostui::AddButton(root, "Close", "关闭", At({200, bottom}, {320, 88})).onClick.AddListener(*this, [this] {
+  hostui::AddButton(root, "Close", "关闭", At({200, kBottomRowY}, {320, 88})).onClick.AddListener(*this, [this] {
     Click();
     Close();
   });
@@ -220,11 +230,8 @@ void SettingsPanel::Build() {
 }
 
 void SettingsPanel::BuildKeyList() {
-  GameObject& list = hostui::Part(gameObject().transform(), "KeyList", At({0, 0}, kPanelSize));
-  // Opaque over the settings' rows, which it keeps from the pointer while it shows.
-  hostui::Paint(list, {hostui::kPanel.r, hostui::kPanel.g, hostui::kPanel.b, 1.0f}, "rounded", 0.06f).raycastTarget = true;
-  hostui::Place title{{0, 1}, {1, 1}, {0.5f, 1}, {-60, 100}, {0, -24}};
-  hostui::Write(hostui::Part(list.transform(), "Title", title), "按键", 56, hostui::kTitle, TextAnchor::MiddleCenter, true);
+  // Over the settings' rows, which it keeps from the pointer while it shows.
+  GameObject& list = TitledPanel(gameObject().transform(), "KeyList", "按键");
   engine::Transform& into = list.transform();
   // Shown after a key the action cannot take (one that would leave two actions on one key).
   hostui::Place note{{0, 1}, {1, 1}, {0.5f, 1}, {-60, 40}, {0, -112}};
@@ -260,15 +267,14 @@ void SettingsPanel::BuildKeyList() {
     keyRows_.push_back({action, key});
   }
 
-  const float bottom = -kPanelSize.y / 2 + 70;
-  hostui::AddButton(into, "ResetKeys", "恢复默认按键", At({-200, bottom}, {360, 88}), hostui::Hex(0x3A2630E0))
+  hostui::AddButton(into, "ResetKeys", "恢复默认按键", At({-200, kBottomRowY}, {360, 88}), hostui::Hex(0x3A2630E0))
       .onClick.AddListener(*this, [this] {
         Click();
         rebinding_.reset();
         KeyBindings::ResetToDefaults();
         RefreshKeys();
       });
-  hostui::AddButton(into, "Back", "返回", At({200, bottom}, {360, 88})).onClick.AddListener(*this, [this] {
+  hostui::AddButton(into, "Back", "返回", At({200, kBottomRowY}, {360, 88})).onClick.AddListener(*this, [this] {
     Click();
     HideKeys();
   });
@@ -314,9 +320,8 @@ void SettingsPanel::ResetDefaults() {
   dragging_ = nullptr;
   rebinding_.reset();
   (void)Language::Use(GameSettings{}.language);
-  Save(GameSettings{});
+  Save(GameSettings{});                                    // the default keys with the rest
   engine::Screen::fullScreen = GameSettings{}.fullScreen;  // also after an Alt+Enter
-  KeyBindings::ResetToDefaults();
   Refresh();
   RefreshKeys();
 }

@@ -1,42 +1,24 @@
-// SoundCues: a short list of listeners, called in the order they came.
+// SoundCues: the listeners of the game's sounds.
 #include "game/SoundCues.h"
 
-#include <algorithm>
+#include "engine/core/Listeners.h"
+
 #include <utility>
-#include <vector>
 
 namespace game {
 namespace {
 
-struct Listeners {
-  std::vector<std::pair<int, SoundCues::Listener>> list;
-  int next = 1;
-};
-Listeners& All() {
-  static Listeners listeners;
+engine::Listeners<SoundCue>& All() {
+  static engine::Listeners<SoundCue> listeners;
   return listeners;
 }
 
 }  // namespace
 
-int SoundCues::Listen(Listener listener) {
-  Listeners& all = All();
-  const int handle = all.next++;
-  all.list.emplace_back(handle, std::move(listener));
-  return handle;
-}
+int SoundCues::Listen(Listener listener) { return All().Add(std::move(listener)); }
 
-void SoundCues::Unlisten(int handle) {
-  std::erase_if(All().list, [handle](const auto& entry) { return entry.first == handle; });
-}
+void SoundCues::Unlisten(int handle) { All().Remove(handle); }
 
-void SoundCues::Tell(const SoundCue& cue) {
-  // Called through copies, so that a listener that goes as it is told is not freed under itself.
-  const std::vector<std::pair<int, Listener>> listeners = All().list;
-  for (const auto& [handle, listener] : listeners) {
-    const auto& now = All().list;
-    if (std::any_of(now.begin(), now.end(), [h = handle](const auto& entry) { return entry.first == h; })) listener(cue);
-  }
-}
+void SoundCues::Tell(const SoundCue& cue) { All().Call(cue); }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // Input: the queued events of the last frame become this frame's state.
 #include "engine/core/Input.h"
 
+#include "engine/core/Listeners.h"
 #include "engine/core/Text.h"
 
 #include <algorithm>
@@ -46,12 +47,8 @@ struct State {
 
 // Kept apart from State, which Reset clears between tests while a component may still hold a
 // handle: a listener goes only with RemovePressListener.
-struct PressListeners {
-  std::vector<std::pair<int, std::function<void()>>> list;
-  int next = 1;
-};
-PressListeners& Listeners() {
-  static PressListeners listeners;
+Listeners<>& PressListeners() {
+  static Listeners<> listeners;
   return listeners;
 }
 
@@ -251,17 +248,7 @@ void Input::BeginFrame() {
     }
   }
   s.queue.clear();
-  // A listener may remove itself or another one as it runs: each is looked up by its handle just
-  // before its turn, and called through a copy that outlives its removal.
-  std::vector<int> handles;
-  for (const auto& entry : Listeners().list) handles.push_back(entry.first);
-  for (int handle : handles) {
-    auto& list = Listeners().list;
-    auto it = std::find_if(list.begin(), list.end(), [handle](const auto& entry) { return entry.first == handle; });
-    if (it == list.end()) continue;
-    std::function<void()> listener = it->second;
-    listener();
-  }
+  PressListeners().Call();
 }
 
 void Input::ConsumePresses() {
@@ -277,16 +264,9 @@ void Input::ConsumePresses() {
     if (s.bDown[b]) s.bDown[b] = s.bHeld[b] = s.bHeldByDevice[b] = s.bUp[b] = false;
 }
 
-int Input::AddPressListener(std::function<void()> listener) {
-  PressListeners& l = Listeners();
-  const int handle = l.next++;
-  l.list.emplace_back(handle, std::move(listener));
-  return handle;
-}
+int Input::AddPressListener(std::function<void()> listener) { return PressListeners().Add(std::move(listener)); }
 
-void Input::RemovePressListener(int handle) {
-  std::erase_if(Listeners().list, [handle](const auto& entry) { return entry.first == handle; });
-}
+void Input::RemovePressListener(int handle) { PressListeners().Remove(handle); }
 
 void Input::Reset() { S() = State{}; }
 

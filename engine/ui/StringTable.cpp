@@ -41,15 +41,22 @@ const std::string* StringTable::Find(std::string_view key) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
+int StringTable::PlaceholderAt(std::string_view text, size_t at, size_t& length) {
+  if (at >= text.size() || text[at] != '{') return -1;
+  size_t end = at + 1;
+  int index = 0;
+  while (end < text.size() && end - at <= 2 && text[end] >= '0' && text[end] <= '9') index = index * 10 + (text[end++] - '0');
+  if (end == at + 1 || end >= text.size() || text[end] != '}') return -1;
+  length = end + 1 - at;
+  return index;
+}
+
 std::vector<int> StringTable::Placeholders(std::string_view text) {
   std::vector<int> found;
   for (size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
-    size_t close = open + 1;
-    int index = 0;
-    while (close < text.size() && close - open <= 2 && text[close] >= '0' && text[close] <= '9')
-      index = index * 10 + (text[close++] - '0');
-    if (close == open + 1 || close >= text.size() || text[close] != '}') continue;
-    if (std::find(found.begin(), found.end(), index) == found.end()) found.push_back(index);
+    size_t length = 0;
+    const int index = PlaceholderAt(text, open, length);
+    if (index >= 0 && std::find(found.begin(), found.end(), index) == found.end()) found.push_back(index);
   }
   std::sort(found.begin(), found.end());
   return found;

@@ -32,6 +32,9 @@ class StringTable {
 
   // The placeholders a text holds, each once, in increasing order ("{1} of {0}" gives 0, 1).
   [[nodiscard]] static std::vector<int> Placeholders(std::string_view text);
+  // The index of the placeholder "{N}" (one or two digits) that starts at `at`, with its length
+  // in `length`; -1 when none starts there.
+  [[nodiscard]] static int PlaceholderAt(std::string_view text, size_t at, size_t& length);
 
  private:
   std::string language_;

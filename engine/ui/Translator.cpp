@@ -44,22 +44,11 @@ State& S() {
 // Captured parts are translated too, a few levels deep at most.
 constexpr int kMaxDepth = 3;
 
-// The placeholder "{N}" (one or two digits) at `at`: its index and length, or -1.
-int PlaceholderAt(std::string_view text, size_t at, size_t& length) {
-  if (text[at] != '{') return -1;
-  size_t end = at + 1;
-  int index = 0;
-  while (end < text.size() && end - at <= 2 && text[end] >= '0' && text[end] <= '9') index = index * 10 + (text[end++] - '0');
-  if (end == at + 1 || end >= text.size() || text[end] != '}') return -1;
-  length = end + 1 - at;
-  return index;
-}
-
 std::vector<Piece> Split(std::string_view text) {
   std::vector<Piece> pieces;
   for (size_t i = 0; i < text.size();) {
     size_t length = 0;
-    if (int index = PlaceholderAt(text, i, length); index >= 0) {
+    if (int index = StringTable::PlaceholderAt(text, i, length); index >= 0) {
       pieces.push_back(Piece{{}, index});
       i += length;
       continue;
@@ -97,7 +86,7 @@ std::string Fill(std::string_view shown, const std::vector<std::string>& parts) 
   std::string out;
   for (size_t i = 0; i < shown.size();) {
     size_t length = 0;
-    int index = PlaceholderAt(shown, i, length);
+    int index = StringTable::PlaceholderAt(shown, i, length);
     if (index >= 0 && static_cast<size_t>(index) < parts.size()) {
       out += parts[static_cast<size_t>(index)];
       i += length;

@@ -3,6 +3,7 @@
 // clashes, the key search and the sheet played on rebound keys, the labels that name keys
 // (KeyPrompt, and the shipped scenes' labels, which read as authored with the default keys),
 // and a console script that rebinds and then presses the new key.
+#include "SettingsFolder.h"
 #include "TaskScene.h"
 
 #include "engine/app/Application.h"
@@ -48,27 +49,9 @@ std::map<std::string, KeyCode> DefaultsWith(const std::map<std::string, KeyCode>
 }
 
 // Each test keeps its settings in a folder of its own: the bindings are saved as they change.
-struct PrivateSettings {
-  PrivateSettings() : dir(fs::path(testing::TempDir()) / ("cribsheet_keys_" + std::to_string(::getpid()))) {
-    fs::remove_all(dir);
-    engine::Application::SetConfigPath(dir.string());
-    SettingsStore::Reload();
-  }
-  ~PrivateSettings() {
-    engine::Application::SetConfigPath("");
-    SettingsStore::Reload();
-    fs::remove_all(dir);
-  }
-  void Write(const std::string& text) const {
-    fs::create_directories(dir);
-    std::ofstream(SettingsStore::filePath()) << text;
-  }
-  fs::path dir;
-};
-
 class KeyBindingsTest : public GameTest {
  protected:
-  PrivateSettings home;
+  SettingsFolder home{"keys"};
 };
 
 const engine::Color kRed{1, 0, 0, 1};
@@ -103,7 +86,7 @@ class KeySearchKeysTest : public TaskTest {
     FAIL() << "the letter " << letter << " never came";
   }
   engine::Color PromptColour() const { return tasks.letter->color(); }
-  PrivateSettings home;
+  SettingsFolder home{"keys"};
 };
 
 TEST_F(KeyBindingsTest, TheDefaultsAreTheKeysOfAUsKeyboardAndNoTwoActionsShareOneButTheEs) {

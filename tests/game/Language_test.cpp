@@ -2,6 +2,7 @@
 // leaves the Chinese texts on screen, the player's setting is followed while the game runs, and
 // in English no shipped scene, panel or text written in play draws a Chinese character.
 #include "GameFixture.h"
+#include "SettingsFolder.h"
 
 #include "engine/app/Application.h"
 #include "engine/console/Console.h"
@@ -79,20 +80,12 @@ class CjkWatch : public engine::System {
 
 class LanguageTest : public GameTest {
  protected:
-  LanguageTest() : dir(fs::path(testing::TempDir()) / ("cribsheet_language_" + std::to_string(::getpid()))) {
-    fs::remove_all(dir);
-    engine::Application::SetConfigPath((dir / "config").string());
-    SettingsStore::Reload();
+  LanguageTest() {
     engine::RegisterConsoleTypes();
     engine::RegisterConsoleCommands();
     engine::SceneLoader::Install(engine);
   }
-  ~LanguageTest() override {
-    engine::Assets::SetRoot("");
-    engine::Application::SetConfigPath("");
-    SettingsStore::Reload();
-    fs::remove_all(dir);
-  }
+  ~LanguageTest() override { engine::Assets::SetRoot(""); }
 
   void SetLanguageSetting(const std::string& language) {
     game::GameSettings s = SettingsStore::Current();
@@ -100,7 +93,7 @@ class LanguageTest : public GameTest {
     ASSERT_TRUE(testsupport::IsOk(SettingsStore::Apply(s)));
   }
 
-  fs::path dir;
+  SettingsFolder folder{"language", "config"};
 };
 
 TEST_F(LanguageTest, TheShippedTablesHoldTheSameKeysAndPlaceholders) {
@@ -142,20 +135,20 @@ TEST_F(LanguageTest, AnUnknownLanguageIsRefusedAndABrokenTableLeavesTheTextsAsWr
            {"no file", nullptr, "en.json"},
        }) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(dir / "assets");
-    fs::create_directories(dir / "assets" / "strings");
-    std::ofstream(dir / "assets" / "strings" / "zh-Hans.json") << *source;
-    std::ofstream(dir / "assets" / "strings" / "en.json") << *english;
-    engine::Assets::SetRoot((dir / "assets").string());
+    fs::remove_all(folder.dir / "assets");
+    fs::create_directories(folder.dir / "assets" / "strings");
+    std::ofstream(folder.dir / "assets" / "strings" / "zh-Hans.json") << *source;
+    std::ofstream(folder.dir / "assets" / "strings" / "en.json") << *english;
+    engine::Assets::SetRoot((folder.dir / "assets").string());
     ASSERT_TRUE(Language::Use("en").ok()) << "a good table first";
     GameObject* o = GameObject::Create("Label");
     auto& label = o->AddComponent<Text>();
     label.SetText("退出游戏");
 
     if (c.english)
-      std::ofstream(dir / "assets" / "strings" / "en.json") << c.english;
+      std::ofstream(folder.dir / "assets" / "strings" / "en.json") << c.english;
     else
-      fs::remove(dir / "assets" / "strings" / "en.json");
+      fs::remove(folder.dir / "assets" / "strings" / "en.json");
     LogCapture log;
     engine::Status used = Language::Use("en");
     ASSERT_FALSE(used.ok());

@@ -4,6 +4,7 @@
 // from CRIBSHEET_RANDOM_PLAY_FRAMES (CI plays a long game under the sanitizers); it is shared
 // among a few games of their own seeds, which CTest runs side by side.
 #include "GameFixture.h"
+#include "SettingsFolder.h"
 
 #include "engine/app/Application.h"
 #include "engine/scene/SceneLoader.h"
@@ -41,19 +42,8 @@ class RandomPlayTest : public GameTest, public ::testing::WithParamInterface<int
  protected:
   // The settings panel is played too: its saves go to a folder of this game's own, not to the
   // config folder that the other tests read.
-  RandomPlayTest()
-      : configDir(std::filesystem::path(testing::TempDir()) /
-                  ("cribsheet_random_play_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()))) {
-    engine::SceneLoader::Install(engine);
-    engine::Application::SetConfigPath(configDir.string());
-    game::SettingsStore::Reload();
-  }
-  ~RandomPlayTest() override {
-    engine::Application::SetConfigPath("");
-    game::SettingsStore::Reload();
-    std::filesystem::remove_all(configDir);
-  }
-  std::filesystem::path configDir;
+  RandomPlayTest() { engine::SceneLoader::Install(engine); }
+  SettingsFolder settings{"random_play_" + std::to_string(GetParam())};
 
   // The buttons a player could press now: on active objects, enabled.
   std::vector<engine::GameObject*> Buttons() {

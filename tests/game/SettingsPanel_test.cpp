@@ -4,6 +4,7 @@
 // the settings reach while the game runs: the mixer groups, the exam's mouse sensitivity, the
 // frame cap, and the motion that is drawn with reduced motion.
 #include "GameFixture.h"
+#include "SettingsFolder.h"
 #include "ThreatScene.h"
 
 #include "engine/app/Application.h"
@@ -49,28 +50,6 @@ using game::GameSettings;
 using game::PlayerMode;
 using game::SettingsPanel;
 using game::SettingsStore;
-
-// The settings live in a folder of the test's own.
-class SettingsFolder {
- public:
-  SettingsFolder() : dir(fs::path(testing::TempDir()) / ("cribsheet_panel_" + std::to_string(::getpid()))) {
-    fs::remove_all(dir);
-    engine::Application::SetConfigPath(dir.string());
-    SettingsStore::Reload();
-  }
-  ~SettingsFolder() {
-    engine::Application::SetConfigPath("");
-    SettingsStore::Reload();
-    fs::remove_all(dir);
-  }
-  // A folder below a plain file: it can be neither made nor written, whoever runs the test.
-  void MakeUnwritable() {
-    fs::create_directories(dir);
-    std::ofstream(dir / "a file") << "not a folder";
-    engine::Application::SetConfigPath((dir / "a file" / "cribsheet").string());
-  }
-  fs::path dir;
-};
 
 // Each way the panel can be left: 关闭, Escape from a script, and Escape from the keyboard
 // (which the game behind an overlay never sees).
@@ -159,7 +138,7 @@ class SettingsPanelTest : public GameTest {
   }
   static float TimeLeft() { return GameObject::Find("TimeCountdown")->GetComponent<game::Timer>()->timeLeft(); }
 
-  SettingsFolder folder;
+  SettingsFolder folder{"panel"};
 };
 
 TEST_F(SettingsPanelTest, FromTheMenuItCoversEverythingAndClosesBackToTheMenu) {
@@ -420,7 +399,7 @@ TEST_F(SettingsPanelTest, TheMouseSensitivityHoldsInARunningExamAtOnce) {
 }
 
 TEST(FrameCap, ThePacerFollowsTheCapNeverFasterThanTheDisplay) {
-  SettingsFolder folder;
+  SettingsFolder folder{"panel"};
   struct Case {
     int cap;
     int refresh;
@@ -470,7 +449,7 @@ class ReducedMotionTest : public GameTest {
     (void)SettingsStore::Apply(s);
     engine.Frame();
   }
-  SettingsFolder folder;
+  SettingsFolder folder{"panel"};
 };
 
 TEST_F(ReducedMotionTest, TheShakeAndTheFringesAreDrawnSmallerWhileTheFieldsKeepTheirValues) {
@@ -518,7 +497,7 @@ TEST_F(ReducedMotionTest, TheShakeAndTheFringesAreDrawnSmallerWhileTheFieldsKeep
 
 class ReducedFlickerTest : public ThreatTest {
  protected:
-  SettingsFolder folder;
+  SettingsFolder folder{"panel"};
 };
 
 TEST_F(ReducedFlickerTest, TheGlitchFlickerIsDrawnSofterWhileItsFieldsKeepTheirValues) {

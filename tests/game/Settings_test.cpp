@@ -1,6 +1,7 @@
 // The player's settings file: a round trip, a missing file, a corrupt one kept aside, values out
 // of range brought back, and a folder that cannot be written.
 #include "GameFixture.h"
+#include "SettingsFolder.h"
 
 #include "engine/app/Application.h"
 #include "game/Settings.h"
@@ -19,18 +20,8 @@ using game::SettingsStore;
 
 class SettingsTest : public GameTest {
  protected:
-  SettingsTest() : dir(fs::path(testing::TempDir()) / ("cribsheet_settings_" + std::to_string(::getpid()))) {
-    fs::remove_all(dir);
-    engine::Application::SetConfigPath(dir.string());
-    SettingsStore::Reload();
-  }
-  ~SettingsTest() override {
-    engine::Application::SetConfigPath("");
-    SettingsStore::Reload();
-    fs::remove_all(dir);
-  }
-  void Write(const std::string& text) { std::ofstream(SettingsStore::filePath()) << text; }
-  fs::path dir;
+  void Write(const std::string& text) { folder.Write(text); }
+  SettingsFolder folder{"settings"};
 };
 
 TEST_F(SettingsTest, SavedSettingsComeBackAndAMissingFileGivesTheDefaults) {
@@ -52,7 +43,6 @@ TEST_F(SettingsTest, ACorruptFileGivesTheDefaultsWithOneWarningAndIsKeptAsBad) {
   for (const char* text : {"{\"musicVolume\": 0.5, \"capt", "[]", "{\"frameCap\": \"sixty\"}", ""}) {
     SCOPED_TRACE(text);
     fs::remove(SettingsStore::filePath() + ".bad");
-    fs::create_directories(dir);
     Write(text);
     LogCapture log;
     EXPECT_EQ(SettingsStore::Load(), GameSettings{});
@@ -64,7 +54,6 @@ TEST_F(SettingsTest, ACorruptFileGivesTheDefaultsWithOneWarningAndIsKeptAsBad) {
 }
 
 TEST_F(SettingsTest, ValuesOutOfRangeComeBackToTheNearestAllowedOne) {
-  fs::create_directories(dir);
   Write(R"({"mouseSensitivity": 1e9, "musicVolume": -2, "frameCap": 75, "captionSize": 0, "language": "xx",
             "effectsVolume": 0.5})");
   GameSettings s = SettingsStore::Load();
@@ -77,10 +66,7 @@ TEST_F(SettingsTest, ValuesOutOfRangeComeBackToTheNearestAllowedOne) {
 }
 
 TEST_F(SettingsTest, AFolderThatCannotBeWrittenFailsTheSaveAndKeepsTheSettingsOfTheRun) {
-  // A folder below a plain file can be neither made nor written, whoever runs the test.
-  fs::create_directories(dir);
-  std::ofstream(dir / "a file") << "not a folder";
-  engine::Application::SetConfigPath((dir / "a file" / "cribsheet").string());
+  folder.MakeUnwritable();
   GameSettings mine;
   mine.effectsVolume = 0.3f;
   LogCapture log;
